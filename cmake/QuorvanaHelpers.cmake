@@ -1,0 +1,40 @@
+# Shared build helpers.
+
+# Narrow string literals in the core are GBK bytes, so a label written as
+# "联系人：" in the source compares byte for byte with page text. Only the core
+# and its tests get this; the GUI and the CLI keep UTF-8 literals.
+function(quorvana_gbk_literals target)
+  target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GBK)
+endfunction()
+
+function(quorvana_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# quorvana_add_gtest(NAME SOURCES a.cc b.cc [LIBS x y] [GBK])
+# One test executable per unit, discovered into CTest.
+function(quorvana_add_gtest name)
+  cmake_parse_arguments(ARG "GBK" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE quorvana_core quorvana_test_support GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  quorvana_warnings(${name})
+  if(ARG_GBK)
+    quorvana_gbk_literals(${name})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# quorvana_add_qttest(NAME SOURCES a.cc [LIBS x y]): a Qt Test executable,
+# run offscreen by CTest.
+function(quorvana_add_qttest name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE quorvana_gui quorvana_core Qt6::Test ${ARG_LIBS})
+  quorvana_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

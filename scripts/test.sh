@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test.
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+quorvana_install_packages
+quorvana_build
+quorvana_browser_env
+cd "$QUORVANA_BUILD"
+# The browser tests want a real X server; everything else runs offscreen.
+exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 600 -j 2

@@ -1,0 +1,39 @@
+#include "cli/cli_command.h"
+
+#include <algorithm>
+
+#include "settings/data_folder.h"
+
+namespace quorvana::cli {
+
+std::string Arguments::Get(const std::string& name, const std::string& fallback) const {
+  auto it = options.find(name);
+  return it == options.end() ? fallback : it->second;
+}
+
+Arguments ParseArguments(int argc, char** argv, const std::vector<std::string>& flags) {
+  Arguments args;
+  for (int i = 0; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a.size() > 2 && a.starts_with("--")) {
+      std::string name = a.substr(2);
+      std::size_t eq = name.find('=');
+      if (eq != std::string::npos) {
+        args.options[name.substr(0, eq)] = name.substr(eq + 1);
+      } else if (std::find(flags.begin(), flags.end(), name) != flags.end()) {
+        args.options[name] = "";
+      } else if (i + 1 < argc) {
+        args.options[name] = argv[++i];
+      } else {
+        throw UsageError{"option --" + name + " needs a value"};
+      }
+    } else {
+      args.positional.push_back(a);
+    }
+  }
+  return args;
+}
+
+std::string DataFolder(const Arguments& args) { return DataFolderFor(args.Get("data-dir")); }
+
+}  // namespace quorvana::cli

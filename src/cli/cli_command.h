@@ -1,0 +1,50 @@
+// One subcommand of quorvana-cli.
+//
+// Arguments and terminal output are UTF-8; the core works in GBK, so commands
+// convert at this edge. Exit status: 0 success, 1 failure of the work (file
+// errors...), 2 bad usage (unknown portal, missing argument).
+#pragma once
+
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quorvana::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// Options "--name value" / "--flag" and positional arguments, in order.
+struct Arguments {
+  std::map<std::string, std::string> options;
+  std::vector<std::string> positional;
+
+  bool Has(const std::string& name) const { return options.count(name) != 0; }
+  std::string Get(const std::string& name, const std::string& fallback = "") const;
+};
+
+// Parses argv after the subcommand. `flags` are options without a value.
+// Throws UsageError on an option that lacks its value.
+Arguments ParseArguments(int argc, char** argv, const std::vector<std::string>& flags);
+
+struct UsageError {
+  std::string message;
+};
+
+class Command {
+ public:
+  virtual ~Command() = default;
+  virtual const char* Name() const = 0;
+  // One or more lines for --help, starting with the synopsis.
+  virtual const char* Help() const = 0;
+  // Option names that take no value.
+  virtual std::vector<std::string> Flags() const { return {}; }
+  virtual int Run(const Arguments& args, std::ostream& out, std::ostream& err) = 0;
+};
+
+// The data folder for --data-dir / QUORVANA_DATA_DIR.
+std::string DataFolder(const Arguments& args);
+
+}  // namespace quorvana::cli

@@ -1,0 +1,13 @@
+// The subcommands of quorvana-cli, one factory per command file.
+#pragma once
+
+#include <memory>
+
+#include "cli/cli_command.h"
+
+namespace quorvana::cli {
+
+std::unique_ptr<Command> MakeSearchUrlCommand();
+std::unique_ptr<Command> MakeLoginUrlCommand();
+
+}  // namespace quorvana::cli

@@ -1,0 +1,50 @@
+// The results table: the rows read by the current search, and RecordCount.
+//
+// The table is the model; the window shows it through a view that listens
+// here. AppendRecord adds one row and advances RecordCount; ClearTable removes
+// every row and leaves RecordCount alone (Search resets it). Rows are never
+// changed once appended. Single-threaded: the UI thread owns it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "results/company_record.h"
+
+namespace quorvana {
+
+class ResultsListener {
+ public:
+  virtual ~ResultsListener() = default;
+  // A row was appended at `row`; the view scrolls to it and shows
+  // `record_count` in status panel 5.
+  virtual void RowAppended(std::size_t row, int record_count) = 0;
+  virtual void TableCleared() = 0;
+  // RecordCount was set without a row (Search sets it to 0).
+  virtual void RecordCountChanged(int record_count) {}
+};
+
+class ResultsTable {
+ public:
+  void SetListener(ResultsListener* listener) { listener_ = listener; }
+
+  void AppendRecord(const CompanyRecord& record);
+  void ClearTable();
+
+  std::size_t RowCount() const { return rows_.size(); }
+  const CompanyRecord& Row(std::size_t row) const { return rows_[row]; }
+  // Cell by column 0..8: column 0 is the caption (CompanyName), column c is
+  // sub-item c - 1.
+  const std::string& Cell(std::size_t row, int column) const { return rows_[row].Field(column); }
+
+  int RecordCount() const { return record_count_; }
+  void SetRecordCount(int value);
+
+ private:
+  std::vector<CompanyRecord> rows_;
+  int record_count_ = 0;
+  ResultsListener* listener_ = nullptr;
+};
+
+}  // namespace quorvana

@@ -1,0 +1,16 @@
+// Conversions between GBK (code page 936) and Unicode, through iconv.
+//
+// Used only at the edges: the browser, widgets, the terminal and the keyword
+// encoder. A character that GBK cannot hold becomes "?"; invalid input bytes
+// become "?" (to GBK) or U+FFFD (from GBK) and never stop the conversion.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvana::text {
+
+std::string Utf8ToGbk(std::string_view utf8);
+std::string GbkToUtf8(std::string_view gbk);
+
+}  // namespace quorvana::text

@@ -1,0 +1,130 @@
+#include "text/gbk_text.h"
+
+#include <algorithm>
+
+namespace quorvana::text {
+
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool MatchesIgnoringCase(std::string_view text, std::size_t pos, std::string_view x) {
+  if (text.size() - pos < x.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (LowerAscii(text[pos + i]) != LowerAscii(x[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t CharLength(std::string_view text, std::size_t pos) {
+  if (IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size()) return 2;
+  return 1;
+}
+
+std::string_view CutBytes(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t pos = 0;
+  while (pos < limit) {
+    std::size_t len = CharLength(text, pos);
+    if (pos + len > limit) break;
+    pos += len;
+  }
+  return text.substr(0, pos);
+}
+
+std::string_view Trimmed(std::string_view text) {
+  auto is_blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && is_blank(text[begin])) ++begin;
+  while (end > begin && is_blank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+bool Contains(std::string_view text, std::string_view x) {
+  return text.find(x) != std::string_view::npos;
+}
+
+bool StartsWith(std::string_view text, std::string_view x) { return text.starts_with(x); }
+
+std::string TextFrom(std::string_view text, std::size_t pos, std::size_t limit) {
+  if (pos == 0) pos = 1;
+  if (text.size() < pos) return {};
+  return std::string(CutBytes(text.substr(pos - 1), limit));
+}
+
+std::string RestAfter(std::string_view text, std::string_view x) {
+  std::size_t at = text.find(x);
+  if (at == std::string_view::npos) return {};
+  return std::string(Trimmed(CutBytes(text.substr(at + x.size()))));
+}
+
+std::string PartBefore(std::string_view text, std::string_view x) {
+  std::size_t at = text.find(x);
+  if (at == std::string_view::npos) return {};
+  return std::string(text.substr(0, at));
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view x, std::string_view y) {
+  if (x.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (MatchesIgnoringCase(text, pos, x)) {
+      out.append(y);
+      pos += x.size();
+      continue;
+    }
+    std::size_t len = CharLength(text, pos);
+    out.append(text.substr(pos, len));
+    pos += len;
+  }
+  return out;
+}
+
+std::string AsciiLower(std::string_view text) {
+  std::string out(text);
+  for (std::size_t pos = 0; pos < out.size();) {
+    std::size_t len = CharLength(out, pos);
+    if (len == 1) out[pos] = LowerAscii(out[pos]);
+    pos += len;
+  }
+  return out;
+}
+
+std::string Decimal(long long value) { return std::to_string(value); }
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    char c = text[pos];
+    if (c == '\r' || c == '\n') {
+      lines.emplace_back(text.substr(start, pos - start));
+      if (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ++pos;
+      start = ++pos;
+    } else {
+      ++pos;
+    }
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+void PageLines::Assign(std::string_view text) {
+  lines_ = SplitLines(text);
+  for (std::string& line : lines_) {
+    if (line.size() > kLineLimit) line = std::string(CutBytes(line, kLineLimit));
+  }
+}
+
+std::string PageLines::Line(int index) const {
+  if (index < 0 || index >= Count()) return {};
+  return lines_[static_cast<std::size_t>(index)];
+}
+
+}  // namespace quorvana::text

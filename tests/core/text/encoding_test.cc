@@ -1,0 +1,28 @@
+#include "text/encoding.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvana::text {
+namespace {
+
+TEST(EncodingTest, RoundTrip) {
+  // The literal on the left is GBK (the core's literals are); the UTF-8 form
+  // is written out as bytes.
+  EXPECT_EQ(GbkToUtf8("深圳"), "\xE6\xB7\xB1\xE5\x9C\xB3");
+  EXPECT_EQ(Utf8ToGbk("\xE6\xB7\xB1\xE5\x9C\xB3"), "深圳");
+  EXPECT_EQ(Utf8ToGbk("abc"), "abc");
+}
+
+TEST(EncodingTest, UnmappableCharacterBecomesQuestionMark) {
+  // U+1F600 (an emoji) and U+0E01 (Thai) have no GBK form.
+  EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80" "b\xE0\xB8\x81" "c"), "a?b?c");
+}
+
+TEST(EncodingTest, InvalidInputNeverStopsTheConversion) {
+  EXPECT_EQ(Utf8ToGbk("a\xFF" "b\xE6\xB7"), "a?b?");
+  EXPECT_EQ(GbkToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(GbkToUtf8("a\xC9"), "a\xEF\xBF\xBD");  // lead byte at the end
+}
+
+}  // namespace
+}  // namespace quorvana::text

@@ -1,0 +1,89 @@
+#include "text/gbk_text.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvana::text {
+namespace {
+
+TEST(GbkTextTest, TrimmedKeepsFullWidthSpace) {
+  EXPECT_EQ(Trimmed(" \t\r\n abc \x01"), "abc");
+  EXPECT_EQ(Trimmed("　名称　"), "　名称　");  // A1 A1 is not a blank
+  EXPECT_EQ(Trimmed("   "), "");
+}
+
+TEST(GbkTextTest, SearchesAreByteExactAndCaseSensitive) {
+  EXPECT_TRUE(Contains("电话：123", "话："));
+  EXPECT_FALSE(Contains("Member_ID=1", "member_id="));
+  EXPECT_TRUE(StartsWith("联系人：张", "联系人："));
+  EXPECT_FALSE(StartsWith(" 联系人：张", "联系人："));
+}
+
+TEST(GbkTextTest, RestAfterAndPartBefore) {
+  EXPECT_EQ(RestAfter("电话：  0755 ", "电话："), "0755");
+  EXPECT_EQ(RestAfter("电话：", "电话："), "");
+  EXPECT_EQ(RestAfter("no label", "电话："), "");
+  EXPECT_EQ(PartBefore("abc.def.g", "."), "abc");
+  EXPECT_EQ(PartBefore("abcdef", "."), "");
+}
+
+TEST(GbkTextTest, CutsNeverSplitADoubleByteCharacter) {
+  // 254 ASCII bytes then a Chinese character: the cut stops before it.
+  std::string value = std::string(254, 'a') + "中文";
+  EXPECT_EQ(CutBytes(value, 255), std::string(254, 'a'));
+  EXPECT_EQ(RestAfter("：" + value, "："), std::string(254, 'a'));
+  std::string even = std::string(253, 'a') + "中文";
+  EXPECT_EQ(CutBytes(even, 255), std::string(253, 'a') + "中");
+  EXPECT_EQ(TextFrom("http://abc", 8), "abc");
+  EXPECT_EQ(TextFrom("http://", 8), "");
+}
+
+struct ReplaceCase {
+  const char* text;
+  const char* from;
+  const char* to;
+  const char* expected;
+};
+
+class ReplaceAllTest : public ::testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(ReplaceAllTest, Replaces) {
+  const ReplaceCase& c = GetParam();
+  EXPECT_EQ(ReplaceAll(c.text, c.from, c.to), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceAllTest,
+    ::testing::Values(
+        ReplaceCase{"%E6%20%20x", "%20", "+", "%E6++x"},
+        ReplaceCase{"AbCabc", "abc", "-", "--"},            // ASCII case ignored
+        ReplaceCase{"a   b", "  ", " ", "a  b"},            // no rescan
+        ReplaceCase{"a---b", "--", "-", "a--b"},
+        ReplaceCase{"先生先生先生", "先生先生", "先生", "先生先生"},
+        // "猕" is 0xA8 0x4D... use a character whose trail byte is "A": the
+        // match must not start on it.
+        ReplaceCase{"\x81\x41" "A", "a", "x", "\x81\x41" "x"},
+        ReplaceCase{"\x81\x41", "A", "x", "\x81\x41"},
+        ReplaceCase{"", "a", "b", ""}));
+
+TEST(GbkTextTest, AsciiLowerLeavesTrailBytes) {
+  EXPECT_EQ(AsciiLower("ABC\x81\x41Z"), "abc\x81\x41z");
+}
+
+TEST(PageLinesTest, LineAccess) {
+  PageLines lines("one\r\ntwo\nthree\rfour\r\n");
+  EXPECT_EQ(lines.Count(), 4);
+  EXPECT_EQ(lines.Line(2), "three");
+  EXPECT_EQ(lines.Line(4), "");
+  EXPECT_EQ(lines.Line(-1), "");
+  EXPECT_EQ(PageLines("a\n\n").Count(), 2);
+  EXPECT_EQ(PageLines("").Count(), 0);
+}
+
+TEST(PageLinesTest, LongLineReadsAs4096BytesWithoutHalfCharacter) {
+  std::string line = std::string(4095, 'x') + "中";
+  PageLines lines(line);
+  EXPECT_EQ(lines.Line(0), std::string(4095, 'x'));
+}
+
+}  // namespace
+}  // namespace quorvana::text

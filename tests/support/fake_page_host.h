@@ -1,0 +1,51 @@
+// A scripted browser: pages by address, each with a body text and links.
+//
+// Navigate records the address; the page's document appears at once unless
+// the test says otherwise, and the document-complete event is sent by the
+// test (Complete()) or at once with auto_complete. Missing pages give a
+// document whose BodyText/LinkCount throw, like a document without a body.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "crawl/page_host.h"
+
+namespace quorvana::testing {
+
+struct FakePage {
+  std::string body;
+  std::vector<std::string> links;
+  bool has_body = true;
+};
+
+class FakePageHost final : public PageHost {
+ public:
+  void AddPage(const std::string& address, FakePage page) { pages_[address] = std::move(page); }
+
+  void Navigate(const std::string& address) override;
+  bool HasDocument() override { return has_document_; }
+  int LoadedMark() const override { return loaded_mark_; }
+  void SetLoadedMark(int mark) override { loaded_mark_ = mark; }
+  std::string BodyText() override;
+  int LinkCount() override;
+  std::string LinkAt(int index) override;
+
+  // The document-complete event of the current page.
+  void Complete() { loaded_mark_ = 9; }
+
+  bool auto_complete = true;        // Navigate completes the page at once
+  bool documents_appear = true;     // Navigate gives a document at once
+  bool navigate_throws = false;
+  bool has_document_ = false;
+  std::vector<std::string> navigations;
+  std::string current;
+
+ private:
+  const FakePage* Current() const;
+  std::map<std::string, FakePage> pages_;
+  int loaded_mark_ = 0;
+};
+
+}  // namespace quorvana::testing

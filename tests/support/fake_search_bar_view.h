@@ -1,0 +1,62 @@
+// The search bar as plain values, with the window's rules: spin boxes clamp,
+// a new keyword sets the start page to 1. Records status texts and messages.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "crawl/search_bar_view.h"
+
+namespace quorvana::testing {
+
+class FakeSearchBarView final : public SearchBarView {
+ public:
+  FakeSearchBarView();
+
+  std::string Keyword() const override { return keyword; }
+  void SetKeyword(const std::string& k) override {
+    if (k != keyword) start_page = 1;  // the keyword's change handler
+    keyword = k;
+  }
+  std::string ResultAddress() const override { return address; }
+  void SetResultAddress(const std::string& a) override { address = a; }
+  std::string PortalText() const override { return portal; }
+  void SetPortalText(const std::string& p) override { portal = p; }
+  int StartPage() const override { return start_page; }
+  void SetStartPage(int page) override {
+    start_page = std::clamp(page, kMinStartPage, kMaxStartPage);
+  }
+  bool Autosave() const override { return autosave; }
+  void SetAutosave(bool checked) override { autosave = checked; }
+  int Pace() const override { return pace; }
+  void SetPace(int seconds) override { pace = std::clamp(seconds, kMinPace, kMaxPace); }
+
+  void SetButtons(bool s, bool t, bool l) override {
+    search_enabled = s;
+    stop_enabled = t;
+    login_enabled = l;
+  }
+  bool SearchEnabled() const override { return search_enabled; }
+  void SetStatus(int panel, const std::string& text) override {
+    status[static_cast<std::size_t>(panel)] = text;
+  }
+  void Repaint() override { ++repaints; }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+
+  std::string keyword;
+  std::string address;
+  std::string portal;
+  int start_page = 1;
+  bool autosave = false;
+  int pace = 8;
+  bool search_enabled = true;
+  bool stop_enabled = true;
+  bool login_enabled = true;
+  std::array<std::string, 7> status;
+  std::vector<std::string> messages;
+  int repaints = 0;
+};
+
+}  // namespace quorvana::testing

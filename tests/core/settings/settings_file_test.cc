@@ -1,5 +1,10 @@
 #include "settings/settings_file.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -97,6 +102,30 @@ TEST(LoadSettingsTest, LongLinesAreReadWhole) {
   LoadSettings(SettingsPath(dir.path()), view);
   EXPECT_EQ(view.keyword, keyword);
   EXPECT_EQ(view.pace, 9);
+}
+
+// A file that exists but cannot be opened: the run-time's message, nothing
+// applied. A socket refuses to open even for root.
+TEST(LoadSettingsTest, UnopenableFileThrowsAndAppliesNothing) {
+  TempDir dir;
+  std::string path = SettingsPath(dir.path());
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  FakeSearchBarView view;
+  try {
+    LoadSettings(path, view);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "I/O error 6");  // ENXIO
+  }
+  ::close(fd);
+  EXPECT_EQ(view.keyword, "深圳 机械");
+  EXPECT_EQ(view.pace, 8);
 }
 
 TEST(StrToIntTest, RangeSignsAndForms) {

@@ -1,0 +1,212 @@
+#include "crawl/crawl_controller.h"
+
+#include <exception>
+#include <utility>
+
+#include "extract/contact_reader.h"
+#include "extract/link_harvester.h"
+#include "text/gbk_text.h"
+
+namespace quorvana {
+
+namespace {
+
+CrawlObserver& SilentObserver() {
+  static CrawlObserver silent;
+  return silent;
+}
+
+// Only web addresses are loaded: a page must not be able to send the crawl to
+// a file: or javascript: address through its links.
+bool IsWebAddress(std::string_view address) {
+  std::string head = text::AsciiLower(address.substr(0, 8));
+  return head.starts_with("http://") || head.starts_with("https://");
+}
+
+}  // namespace
+
+CrawlController::CrawlController(PageHost& page_host, CrawlTimer& timer1, CrawlTimer& timer2,
+                                 CrawlTimer& timer3, SearchBarView& view, ResultsTable& results,
+                                 PortalHosts hosts, std::function<void()> save_settings,
+                                 CrawlReaders readers)
+    : page_host_(page_host),
+      timer1_(timer1),
+      timer2_(timer2),
+      timer3_(timer3),
+      view_(view),
+      results_(results),
+      hosts_(std::move(hosts)),
+      save_settings_(std::move(save_settings)),
+      readers_(std::move(readers)),
+      observer_(&SilentObserver()) {
+  if (!readers_.harvest) readers_.harvest = HarvestLinks;
+  if (!readers_.read_contact) readers_.read_contact = ReadContactPage;
+}
+
+void CrawlController::SetObserver(CrawlObserver* observer) {
+  observer_ = observer ? observer : &SilentObserver();
+}
+
+int CrawlController::PaceMs() const { return view_.Pace() * 1000; }
+
+void CrawlController::ArmAutosave() { timer3_.SetEnabled(view_.Autosave()); }
+
+void CrawlController::SpeedButton2Click() {
+  const PortalProfile* portal = FindPortal(view_.PortalText());
+  if (!portal || !portal->searchable) return;
+  // Built aside and kept only once the start page is accepted, so that a
+  // refused Search changes nothing.
+  SearchAddress address = BuildSearchAddress(*portal, hosts_, view_.Keyword());
+  if (view_.StartPage() > kMaxPage) {
+    view_.ShowMessage("起始搜索页数超过最大值！");
+    return;
+  }
+  // A stopped crawl may still have a poll pending; it must not run into this
+  // one and read a page with the wrong reader.
+  timer1_.SetEnabled(false);
+  timer2_.SetEnabled(false);
+
+  state_.Portal = portal;
+  state_.SearchBase = std::move(address.base);
+  state_.SearchSuffix = std::move(address.suffix);
+  state_.MaxPage = kMaxPage;
+  ArmAutosave();
+  state_.StopRequested = false;
+  view_.Repaint();
+  results_.ClearTable();
+  results_.SetRecordCount(0);
+  view_.SetButtons(false, true, false);
+  timer1_.SetInterval(PaceMs());
+  view_.SetStatus(1, text::Decimal(state_.MaxPage));
+  view_.SetStatus(3, text::Decimal(view_.StartPage()));
+  view_.SetStatus(5, text::Decimal(results_.RecordCount()));
+  view_.SetStatus(6, "正在搜索...");
+  try {
+    LoadResultPage();
+  } catch (const std::exception&) {
+    // The crawl is armed or finished by now; nothing here can undo that.
+  }
+}
+
+void CrawlController::SpeedButton3Click() {
+  if (view_.SearchEnabled()) return;
+  state_.StopRequested = true;
+  view_.SetStatus(6, "终止搜索...");
+  view_.SetButtons(true, false, true);
+}
+
+void CrawlController::LoadResultPage() {
+  if (!state_.Portal) return;
+  int page = view_.StartPage();
+  if (!state_.StopRequested && page <= state_.MaxPage) observer_->ResultPageLoading(page);
+  if (state_.StopRequested || page > state_.MaxPage) {
+    FinishSearch();
+    return;
+  }
+  state_.CurrentUrl =
+      ResultPageUrl(*state_.Portal, {state_.SearchBase, state_.SearchSuffix}, page);
+  view_.SetResultAddress(state_.CurrentUrl);
+  page_host_.SetLoadedMark(0);
+  // Reset for every portal: a count left over from a stopped crawl's wait
+  // would otherwise shorten the first wait of the new one.
+  state_.PollTicks = 0;
+  ArmAutosave();
+  view_.SetStatus(3, text::Decimal(page));
+  try {
+    page_host_.Navigate(state_.CurrentUrl);
+  } catch (const std::exception&) {
+    // The poll waits for it like for a page that never completes.
+  }
+  timer1_.SetEnabled(true);
+}
+
+void CrawlController::LoadNextContactPage() {
+  const LinkQueue& queue = state_.LinkQueue;
+  // A loop, not a call per skipped entry: a queue of many unusable addresses
+  // must not nest one step per entry.
+  while (state_.LinkCursor < queue.Count()) {
+    const std::string& next = queue.At(state_.LinkCursor);
+    ++state_.LinkCursor;
+    if (!IsWebAddress(next)) continue;  // like a page read without a record
+
+    state_.CurrentUrl = next;
+    page_host_.SetLoadedMark(0);
+    state_.PollTicks = 0;
+    observer_->ContactPageLoading(state_.CurrentUrl);
+    try {
+      page_host_.Navigate(state_.CurrentUrl);
+    } catch (const std::exception&) {
+      // As for a result page: the poll reads whatever document turns up.
+    }
+    timer2_.SetEnabled(true);
+    return;
+  }
+  view_.SetStartPage(view_.StartPage() + 1);
+  LoadResultPage();
+}
+
+void CrawlController::FinishSearch() {
+  timer1_.SetEnabled(false);
+  save_settings_();
+  view_.SetStatus(6, "搜索已经结束!");
+  view_.Repaint();
+  view_.SetButtons(true, false, true);
+  observer_->SearchFinished();
+}
+
+void CrawlController::ContinueCrawl(PageKind after) {
+  if (after == PageKind::kResultPage) state_.LinkCursor = 0;
+  if (state_.StopRequested) {
+    FinishSearch();
+  } else {
+    LoadNextContactPage();
+  }
+}
+
+bool CrawlController::PageReady(CrawlTimer& timer) {
+  if (!page_host_.HasDocument()) return false;  // keeps ticking
+  timer.SetEnabled(false);
+  timer.SetInterval(PaceMs());
+  if (page_host_.LoadedMark() != 0 || state_.PollTicks >= kStalledTicks) {
+    state_.PollTicks = 0;
+    // No crawl has started: nothing to read with, nothing to continue.
+    return state_.Portal != nullptr;
+  }
+  ++state_.PollTicks;
+  timer.SetEnabled(true);
+  return false;
+}
+
+void CrawlController::Timer1Timer() {
+  if (!PageReady(timer1_)) return;
+  try {
+    readers_.harvest(state_.Portal->id, hosts_, page_host_, state_.LinkQueue, state_.WorkLine);
+    ContinueCrawl(PageKind::kResultPage);
+  } catch (const std::exception&) {
+    // The queue keeps what was harvested before the error.
+    state_.LinkCursor = 0;
+    if (state_.StopRequested) {
+      FinishSearch();
+    } else {
+      LoadNextContactPage();
+    }
+  }
+}
+
+void CrawlController::Timer2Timer() {
+  if (!PageReady(timer2_)) return;
+  try {
+    std::optional<CompanyRecord> record = readers_.read_contact(
+        state_.Portal->id, page_host_, state_.CurrentUrl, state_.PageText, state_.WorkLine);
+    if (record) results_.AppendRecord(*record);
+    ContinueCrawl(PageKind::kContactPage);
+  } catch (const std::exception&) {
+    if (state_.StopRequested) {
+      FinishSearch();
+    } else {
+      LoadNextContactPage();
+    }
+  }
+}
+
+}  // namespace quorvana

@@ -1,0 +1,154 @@
+// CrawlController: walks a portal's result pages and the contact pages listed
+// on them, one page per poll, at the user's pace.
+//
+// A crawl is a chain of steps. A step starts a page load in the page host and
+// arms a poll timer; a later tick of that timer finds the page loaded, runs a
+// reader (HarvestLinks for a result page, ReadContactPage for a contact page)
+// and then ContinueCrawl, which starts the next step. A step that "clicks" a
+// hidden button of the window is a plain call here: the other step runs at
+// once, nested, to its end. Nothing blocks and nothing runs on another
+// thread: the owner calls Timer1Timer / Timer2Timer from its timers' ticks and
+// SpeedButton2Click / SpeedButton3Click from the Search and Stop buttons, all
+// on the UI thread.
+//
+// The controller owns the crawl state and no real timer. Everything outside
+// comes in through the constructor: the page host, the three timers (Timer1
+// result-page poll, Timer2 contact-page poll, Timer3 autosave, which is only
+// armed and disarmed here), the search bar, the results table, the portal
+// hosts and the settings writer. The owner creates the timers disabled with
+// 8000, 8000 and 600000 ms; Timer2 keeps its 8000 ms until its first tick
+// that finds a document, later polls use the pace.
+//
+// The portal is taken from the portal box when Search starts and serves every
+// step and reader of that crawl; the box's text matters again at the next
+// Search. Contact-page addresses come from the pages being crawled, so only
+// http: and https: ones are loaded; any other entry of the queue is passed
+// over like a page that gave no record.
+//
+// Errors: Navigate errors are swallowed by the steps. An error from a reader,
+// or from any step it started (SaveSettings in FinishSearch included), is
+// caught by the poll, which goes on by its error path; an error from that
+// continuation leaves the poll for the owner's error dialog.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "crawl/crawl_timer.h"
+#include "crawl/page_host.h"
+#include "crawl/portal_hosts.h"
+#include "crawl/portal_profile.h"
+#include "crawl/search_bar_view.h"
+#include "extract/link_queue.h"
+#include "results/company_record.h"
+#include "results/results_table.h"
+#include "text/gbk_text.h"
+
+namespace quorvana {
+
+// The crawl state. Texts are GBK. RecordCount lives in the results table and
+// LoadedMark in the page host; the current page number is the start-page box.
+struct CrawlState {
+  // The portal of the running (or last) search; null before the first Search.
+  const PortalProfile* Portal = nullptr;
+  std::string SearchBase;
+  std::string SearchSuffix;
+  int MaxPage = 0;
+  std::string CurrentUrl;  // the address last sent to Navigate
+  std::string WorkLine;    // the readers' scratch line
+  int LinkCursor = 0;      // index of the next LinkQueue entry to load
+  int PollTicks = 0;       // ticks waited with a document but no LoadedMark
+  bool StopRequested = false;
+  quorvana::LinkQueue LinkQueue;
+  text::PageLines PageText;
+};
+
+// Progress of a crawl, for the headless crawl and its reports. Called from
+// inside the steps. ResultPageLoading comes before the page is loaded: an
+// observer that calls SpeedButton3Click there finishes the search at once,
+// without loading that page.
+class CrawlObserver {
+ public:
+  virtual ~CrawlObserver() = default;
+  virtual void ResultPageLoading(int page) {}
+  virtual void ContactPageLoading(const std::string& url) {}
+  virtual void SearchFinished() {}
+};
+
+// The two readers, replaceable so that the controller can be tested apart
+// from the portals' page rules. The defaults are HarvestLinks and
+// ReadContactPage.
+struct CrawlReaders {
+  using Harvest = std::function<void(PortalId, const PortalHosts&, PageHost&, LinkQueue&,
+                                     std::string& work_line)>;
+  using ReadContact = std::function<std::optional<CompanyRecord>(
+      PortalId, PageHost&, const std::string& current_url, text::PageLines& page_text,
+      std::string& work_line)>;
+
+  Harvest harvest;
+  ReadContact read_contact;
+};
+
+class CrawlController {
+ public:
+  static constexpr int kFirstContactPollMs = 8000;
+  // Ticks with a document but without LoadedMark before a page is read anyway.
+  static constexpr int kStalledTicks = 20;
+
+  enum class PageKind { kResultPage, kContactPage };
+
+  // Every reference must outlive the controller. `save_settings` writes the
+  // settings file from the search bar and throws Error when it cannot.
+  CrawlController(PageHost& page_host, CrawlTimer& timer1, CrawlTimer& timer2, CrawlTimer& timer3,
+                  SearchBarView& view, ResultsTable& results, PortalHosts hosts,
+                  std::function<void()> save_settings, CrawlReaders readers = {});
+  CrawlController(const CrawlController&) = delete;
+  CrawlController& operator=(const CrawlController&) = delete;
+
+  // null restores the silent default.
+  void SetObserver(CrawlObserver* observer);
+
+  // Search ("搜索"): starts a crawl at the start page, or shows a message when
+  // the start page is above the highest page. Nothing for a box text that
+  // names no searchable portal.
+  void SpeedButton2Click();
+  // Stop ("终止"): asks the running crawl to finish at its next ContinueCrawl.
+  void SpeedButton3Click();
+
+  // The steps.
+  void LoadResultPage();
+  void LoadNextContactPage();
+  void FinishSearch();
+
+  // The polls, one call per tick of Timer1 and Timer2.
+  void Timer1Timer();
+  void Timer2Timer();
+
+  // What a reader runs last: the next contact page, the next result page, or
+  // FinishSearch when a stop was asked for.
+  void ContinueCrawl(PageKind after);
+
+  const CrawlState& State() const { return state_; }
+
+ private:
+  int PaceMs() const;
+  void ArmAutosave();
+  // The part of a poll tick common to both polls. Returns whether the page
+  // is to be read now.
+  bool PageReady(CrawlTimer& timer);
+
+  PageHost& page_host_;
+  CrawlTimer& timer1_;
+  CrawlTimer& timer2_;
+  CrawlTimer& timer3_;
+  SearchBarView& view_;
+  ResultsTable& results_;
+  const PortalHosts hosts_;
+  std::function<void()> save_settings_;
+  CrawlReaders readers_;
+  CrawlObserver* observer_;
+  CrawlState state_;
+};
+
+}  // namespace quorvana

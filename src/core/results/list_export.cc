@@ -38,11 +38,12 @@ std::string ListField(const std::string& field) {
   return out;
 }
 
+// Quoting is decided on the GBK bytes: comma, quote, CR and LF are below
+// every GBK second byte (0x40), so they are never part of a Chinese character.
 std::string CsvField(const std::string& gbk) {
-  std::string utf8 = text::GbkToUtf8(gbk);
-  if (utf8.find_first_of(",\"\r\n") == std::string::npos) return utf8;
+  if (gbk.find_first_of(",\"\r\n") == std::string::npos) return gbk;
   std::string quoted = "\"";
-  for (char c : utf8) {
+  for (char c : gbk) {
     if (c == '"') quoted.push_back('"');
     quoted.push_back(c);
   }
@@ -89,7 +90,8 @@ void WriteCsv(const std::string& path, const ResultsTable& table) {
       if (column > 0) line.push_back(',');
       line += CsvField(field_at(column));
     }
-    writer.WriteLine(line);
+    // One conversion per row: converting field by field costs several times more.
+    writer.WriteLine(text::GbkToUtf8(line));
   };
   write_row([](int column) { return std::string(kCaptions[column]); });
   for (std::size_t row = 0; row < table.RowCount(); ++row) {

@@ -88,6 +88,7 @@ TEST(CsvTest, Utf8WithBomHeaderAndQuoting) {
   r.CompanyName = "深圳\"机械\"";
   r.Contact = "a,b";
   r.Phone = "1\r\n2";
+  r.Fax.push_back('\x81');  // half a character: replaced, the next comma stays
   r.Address = "plain";
   table.AppendRecord(r);
   WriteCsv(dir.File("out.csv"), table);
@@ -99,7 +100,7 @@ TEST(CsvTest, Utf8WithBomHeaderAndQuoting) {
             "\xE4\xBC\xA0\xE7\x9C\x9F\xE5\x8F\xB7\xE7\xA0\x81,\xE4\xBA\x92\xE8\x81\x94\xE7\xBD\x91\xE7\xAB\x99,"
             "\xE7\xBD\x91\xE7\xBB\x9C\xE4\xBB\xA3\xE7\xA0\x81,\xE9\x82\xAE\xE7\xBC\x96,"
             "\xE9\x80\x9A\xE8\xAE\xAF\xE5\x9C\xB0\xE5\x9D\x80\r\n"
-            "\"\xE6\xB7\xB1\xE5\x9C\xB3\"\"\xE6\x9C\xBA\xE6\xA2\xB0\"\"\",\"a,b\",\"1\r\n2\",,,,,,plain\r\n");
+            "\"\xE6\xB7\xB1\xE5\x9C\xB3\"\"\xE6\x9C\xBA\xE6\xA2\xB0\"\"\",\"a,b\",\"1\r\n2\",,\xEF\xBF\xBD,,,,plain\r\n");
 }
 
 TEST_F(ListExportTest, FailedWriteThrowsAndKeepsTheOldFile) {

@@ -1,0 +1,52 @@
+// Writing a large results table: the autosave, the column list and CSV.
+// Each write goes to a temporary file, is synced and renamed, as in use.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "results/autosaver.h"
+#include "results/list_export.h"
+
+namespace quorvana {
+namespace {
+
+ResultsTable TableOf(int rows) {
+  ResultsTable table;
+  for (int i = 0; i < rows; ++i) {
+    CompanyRecord r;
+    r.CompanyName = "深圳市某某机械设备有限公司" + std::to_string(i);
+    r.Contact = "张先生";
+    r.Phone = "0755-8888" + std::to_string(i);
+    r.Mobile = "13800138000";
+    r.Fax = "0755-66666666";
+    r.WebSite = "http://www.example.com/";
+    r.MemberCode = "member" + std::to_string(i);
+    r.PostCode = "518000";
+    r.Address = "广东省深圳市宝安区某某工业区第" + std::to_string(i) + "栋";
+    table.AppendRecord(r);
+  }
+  return table;
+}
+
+std::string Folder() {
+  char pattern[] = "/tmp/quorvana-bench-XXXXXX";
+  return std::string(::mkdtemp(pattern)) + "/";
+}
+
+template <void (*Write)(const std::string&, const ResultsTable&)>
+void BM_Write(benchmark::State& state) {
+  ResultsTable table = TableOf(static_cast<int>(state.range(0)));
+  std::string path = Folder() + "out.txt";
+  for (auto _ : state) Write(path, table);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void PhoneList(const std::string& path, const ResultsTable& table) { WriteColumnList(path, table, kExportPhone); }
+
+BENCHMARK(BM_Write<WriteAutosaveFile>)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write<PhoneList>)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write<WriteCsv>)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quorvana

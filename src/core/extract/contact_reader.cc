@@ -1,24 +1,42 @@
 #include "extract/contact_reader.h"
 
+#include "extract/contact_layouts.h"
+
 namespace quorvana {
 
-// Placeholder until the portal layouts land: the first line is the company.
-std::optional<CompanyRecord> ReadContactText(PortalId, std::string_view body_text,
-                                             const std::string&) {
+namespace {
+
+std::optional<CompanyRecord> ReadLines(PortalId portal, const text::PageLines& lines,
+                                       const std::string& current_url, std::string& work_line) {
+  switch (portal) {
+    case PortalId::kA:
+      return contact_layouts::ReadPortalAContact(lines, current_url, work_line);
+    case PortalId::kB:
+      return contact_layouts::ReadPortalBContact(lines, current_url, work_line);
+    case PortalId::kC:
+      return contact_layouts::ReadPortalCContact(lines, current_url, work_line);
+    case PortalId::kD:
+      break;  // a login-only portal has no contact pages
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CompanyRecord> ReadContactText(PortalId portal, std::string_view body_text,
+                                             const std::string& current_url) {
   text::PageLines lines(body_text);
-  if (lines.Count() == 0) return std::nullopt;
-  CompanyRecord record;
-  record.CompanyName = std::string(text::Trimmed(lines.Line(0)));
-  return record;
+  std::string work_line;
+  return ReadLines(portal, lines, current_url, work_line);
 }
 
 std::optional<CompanyRecord> ReadContactPage(PortalId portal, PageHost& page_host,
                                              const std::string& current_url,
                                              text::PageLines& page_text, std::string& work_line) {
-  std::string body = page_host.BodyText();
-  page_text.Assign(body);
-  work_line.clear();
-  return ReadContactText(portal, body, current_url);
+  // Cleared first: a page without a body leaves no stale text behind.
+  page_text.Clear();
+  page_text.Assign(page_host.BodyText());
+  return ReadLines(portal, page_text, current_url, work_line);
 }
 
 }  // namespace quorvana

@@ -1,0 +1,168 @@
+// Contact pages of "阿里巴巴". The portal prints its contact data in three
+// text layouts, one per contact-address form that the harvester queues; the
+// layout is told by the loaded address, not by the page. Every layout whose
+// mark the address carries scans the same record.
+#include "extract/contact_layouts.h"
+
+namespace quorvana::contact_layouts {
+
+namespace {
+
+using text::Contains;
+using text::PartBefore;
+using text::RemoveAll;
+using text::ReplaceAll;
+using text::RestAfter;
+using text::StartsWith;
+using text::Trimmed;
+
+std::string TrimmedCopy(std::string_view text) { return std::string(Trimmed(text)); }
+
+// The text up to the first x; the whole text when it holds no x, so a value
+// that ends its line is kept rather than lost.
+std::string PartBeforeOrAll(std::string_view text, std::string_view x) {
+  return std::string(text.substr(0, text.find(x)));
+}
+
+// Contact names in the two detail layouts sometimes carry a doubled title.
+std::string ContactFromNextLine(const std::string& next_line) {
+  return ReplaceAll(ReplaceAll(Trimmed(next_line), "先生先生", "先生"), "女士女士", "女士");
+}
+
+// --- Shop contact layout: lines trimmed, labels with four blanks. ---
+
+// The name and its bracketed title, through the first "）". The cut stops
+// right after the bracket: one byte more would keep the first half of a
+// Chinese character that follows it directly.
+std::string ContactThroughBracket(const std::string& value) {
+  std::size_t at = value.find("）");
+  if (at == std::string::npos) return value;
+  return TrimmedCopy(text::CutBytes(value, at + std::string_view("）").size()));
+}
+
+void ScanShopLayout(const text::PageLines& lines, const std::string& current_url,
+                    std::string& work_line, CompanyRecord& r) {
+  const int count = lines.Count();
+  for (int i = 0; i < count; ++i) {
+    work_line = TrimmedCopy(lines.Line(i));
+    const std::string& w = work_line;
+    if (StartsWith(w, "联系方式")) {
+      r.Contact = TrimmedCopy(RemoveAll(RemoveAll(lines.Line(i + 1), "在线洽谈"), "查看更多资料"));
+    }
+    if (Contains(w, "联系人：")) r.Contact = ContactThroughBracket(RestAfter(w, "联系人："));
+    if (Contains(w, "公司主页：")) r.WebSite = RestAfter(w, "公司主页：");
+    if (Contains(w, " 地址：")) r.CompanyName = PartBefore(w, " ");
+    if (Contains(w, "邮    编：")) r.PostCode = RestAfter(w, "邮    编：");
+    if (Contains(w, "地    址：")) r.Address = RestAfter(w, "地    址：");
+    if (Contains(w, "传    真：")) r.Fax = RestAfter(w, "传    真：");
+    if (Contains(w, "移动电话：")) r.Mobile = RestAfter(w, "移动电话：");
+    if (Contains(w, "电    话：")) r.Phone = RestAfter(w, "电    话：");
+  }
+  r.MemberCode = MemberCodeFromHost(current_url);
+}
+
+// --- Member-id contact layout: lines as read, labels with eight blanks. ---
+
+void ScanMemberIdLayout(const text::PageLines& lines, const std::string& current_url,
+                        std::string& work_line, CompanyRecord& r) {
+  const int count = lines.Count();
+  for (int i = 0; i < count; ++i) {
+    work_line = lines.Line(i);
+    const std::string& w = work_line;
+    if (StartsWith(w, "立即免费下载 ")) {
+      r.CompanyName = PartBeforeOrAll(Trimmed(RemoveAll(w, "立即免费下载 ")), " ");
+    }
+    if (StartsWith(w, "联系方式您可以通过以下方式联系该公司")) {
+      r.Contact = ContactFromNextLine(lines.Line(i + 1));
+    }
+    // "话：" ends every telephone label, the mobile one too. Without a later
+    // colon the value stays empty: on a line that holds only the mobile
+    // number, that keeps the mobile number out of Phone.
+    if (Contains(w, "话：")) {
+      r.Phone = RemoveAll(Trimmed(PartBefore(RestAfter(w, "话："), "：")), "移动电话");
+    }
+    if (Contains(w, "移动电话：")) {
+      r.Mobile = RemoveAll(PartBeforeOrAll(RestAfter(w, "移动电话："), " "), "—");
+    }
+    if (Contains(w, "真：")) r.Fax = PartBeforeOrAll(RestAfter(w, "真："), " ");
+    // The first colon of the line, whichever label it ends.
+    if (Contains(w, "地        址：")) r.Address = RestAfter(w, "：");
+    if (Contains(w, "邮        编：")) {
+      std::string code = PartBeforeOrAll(RestAfter(w, "邮        编："), "：");
+      r.PostCode = RemoveAll(RemoveAll(RemoveAll(code, "—"), "传"), "真");
+    }
+  }
+  std::size_t at = current_url.find("member_id=");
+  r.MemberCode = at == std::string::npos
+                     ? std::string()
+                     : text::TextFrom(current_url, at + std::string_view("member_id=").size() + 1);
+}
+
+// --- Detail contact layout: lines as read, labelled values. ---
+
+// The value of `label` up to the next label on the same line.
+std::string LabelledValue(const std::string& line, std::string_view label) {
+  std::string value = RemoveAll(text::TextFrom(line, line.find(label) + 1), label);
+  if (Contains(value, "：")) {
+    value = PartBefore(value, "：");
+    for (std::string_view name :
+         {"电        话", "移动电话", "邮        编", "传        真", "公司网址"}) {
+      value = RemoveAll(value, name);
+    }
+  }
+  return TrimmedCopy(value);
+}
+
+void ScanDetailLayout(const text::PageLines& lines, const std::string& current_url,
+                      std::string& work_line, CompanyRecord& r) {
+  static constexpr LabelField kLabels[] = {
+      {"地        址：", &CompanyRecord::Address},  {"电        话：", &CompanyRecord::Phone},
+      {"移动电话：", &CompanyRecord::Mobile},        {"传        真：", &CompanyRecord::Fax},
+      {"邮        编：", &CompanyRecord::PostCode}, {"公司网址：", &CompanyRecord::WebSite},
+  };
+  const int count = lines.Count();
+  for (int i = 0; i < count; ++i) {
+    work_line = lines.Line(i);
+    const std::string& w = work_line;
+    if (StartsWith(w, "联系方式您可以通过以下方式联系该公司")) {
+      r.Contact = ContactFromNextLine(lines.Line(i + 1));
+    }
+    if (StartsWith(w, "立即免费下载")) {
+      std::string name = TrimmedCopy(RemoveAll(w, "立即免费下载"));
+      if (Contains(name, "：")) name = PartBefore(name, "：");
+      r.CompanyName = TrimmedCopy(RemoveAll(name, "地        址"));
+    }
+    for (const auto& l : kLabels) {
+      if (Contains(w, l.label)) r.*l.field = LabelledValue(w, l.label);
+    }
+  }
+  std::size_t at = current_url.find("detail/contact/");
+  r.MemberCode =
+      at == std::string::npos
+          ? std::string()
+          : PartBefore(text::TextFrom(current_url, at + std::string_view("detail/contact/").size() + 1),
+                       ".");
+}
+
+}  // namespace
+
+std::optional<CompanyRecord> ReadPortalAContact(const text::PageLines& lines,
+                                                const std::string& current_url,
+                                                std::string& work_line) {
+  CompanyRecord r;
+  if (Contains(current_url, "athena/contact")) {
+    ScanShopLayout(lines, current_url, work_line, r);
+  }
+  if (Contains(current_url, "company_contact.htm?")) {
+    ScanMemberIdLayout(lines, current_url, work_line, r);
+  }
+  if (Contains(current_url, ".com/company/detail/contact/")) {
+    ScanDetailLayout(lines, current_url, work_line, r);
+  }
+  if (r.CompanyName.empty() && r.Contact.empty() && r.Fax.empty() && r.Mobile.empty()) {
+    return std::nullopt;
+  }
+  return r;
+}
+
+}  // namespace quorvana::contact_layouts

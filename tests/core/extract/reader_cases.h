@@ -1,0 +1,58 @@
+// Table rows for the contact-reader tests: a page's lines read from an
+// address, and the record the reader should return (none: no row).
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "crawl/portal_profile.h"
+#include "extract/contact_reader.h"
+#include "results/company_record.h"
+#include "text/encoding.h"
+
+namespace quorvana {
+
+// Failure output with the fields as UTF-8 rather than GBK bytes.
+inline void PrintTo(const CompanyRecord& r, std::ostream* os) {
+  *os << "{";
+  for (int c = 0; c < CompanyRecord::kFieldCount; ++c) {
+    *os << (c ? " | " : "") << '"' << text::GbkToUtf8(r.Field(c)) << '"';
+  }
+  *os << "}";
+}
+
+namespace testing {
+
+// A body text of these lines, CR LF between them.
+inline std::string Page(std::initializer_list<std::string_view> lines) {
+  std::string body;
+  bool first = true;
+  for (std::string_view line : lines) {
+    if (!first) body += "\r\n";
+    body += line;
+    first = false;
+  }
+  return body;
+}
+
+struct ReadCase {
+  const char* name;
+  PortalId portal;
+  std::string url;
+  std::string body;
+  std::optional<CompanyRecord> expected;
+};
+
+inline void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class ContactReaderTest : public ::testing::TestWithParam<ReadCase> {};
+
+inline std::string CaseName(const ::testing::TestParamInfo<ReadCase>& info) {
+  return info.param.name;
+}
+
+}  // namespace testing
+}  // namespace quorvana

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "results/autosaver.h"
@@ -37,8 +38,10 @@ std::string Folder() {
 template <void (*Write)(const std::string&, const ResultsTable&)>
 void BM_Write(benchmark::State& state) {
   ResultsTable table = TableOf(static_cast<int>(state.range(0)));
-  std::string path = Folder() + "out.txt";
+  std::string folder = Folder();
+  std::string path = folder + "out.txt";
   for (auto _ : state) Write(path, table);
+  std::filesystem::remove_all(folder);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

@@ -10,19 +10,14 @@ const char kShop[] = "http://acme.shop.a.example.com/athena/contact/acme.html";
 const char kMemberId[] = "http://www.a.example.com/company/company_contact.htm?member_id=acme88";
 const char kDetail[] = "http://detail.a.example.com/company/detail/contact/acme77.html";
 
-class PortalAReaderTest : public ContactReaderTest {};
-
-TEST_P(PortalAReaderTest, ReadsTheRecord) {
+// The one test of every reader table, here and in the other reader files.
+TEST_P(ContactReaderTest, ReadsTheRecord) {
   const ReadCase& c = GetParam();
   EXPECT_EQ(ReadContactText(c.portal, c.body, c.url), c.expected);
 }
 
-// 254 bytes and then a Chinese character: a cut at 255 bytes would keep half
-// of it.
-const std::string k254 = std::string(254, 'a');
-
 INSTANTIATE_TEST_SUITE_P(
-    ShopLayout, PortalAReaderTest,
+    ShopLayout, ContactReaderTest,
     ::testing::Values(
         ReadCase{"ContactUnderHeading", PortalId::kA, kShop,
                  Page({"联系方式", "  张三 在线洽谈 查看更多资料", "电    话：0755-1"}),
@@ -63,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
-    MemberIdLayout, PortalAReaderTest,
+    MemberIdLayout, ContactReaderTest,
     ::testing::Values(
         ReadCase{"CompanyName", PortalId::kA, kMemberId,
                  Page({"立即免费下载 深圳某某公司 企业会员"}),
@@ -100,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
-    DetailLayout, PortalAReaderTest,
+    DetailLayout, ContactReaderTest,
     ::testing::Values(
         ReadCase{"TwoLabelsOnOneLine", PortalId::kA, kDetail,
                  Page({"电        话：0755-1   传        真：0755-2",
@@ -129,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
-    Marks, PortalAReaderTest,
+    Marks, ContactReaderTest,
     ::testing::Values(
         ReadCase{"NoMarkNoRow", PortalId::kA, "http://www.a.example.com/company/other.htm",
                  Page({"联系人：张三", "移动电话：139"}), std::nullopt},

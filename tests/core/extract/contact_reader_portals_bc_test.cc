@@ -12,17 +12,8 @@ namespace {
 const char kPortalB[] = "http://acme.b2b.b.example.com/pubinfo/businesscard.html";
 const char kPortalC[] = "http://acme.shop.c.example.com/communion.php?id=7";
 
-class PortalsBCReaderTest : public ContactReaderTest {};
-
-TEST_P(PortalsBCReaderTest, ReadsTheRecord) {
-  const ReadCase& c = GetParam();
-  EXPECT_EQ(ReadContactText(c.portal, c.body, c.url), c.expected);
-}
-
-const std::string k254 = std::string(254, 'a');
-
 INSTANTIATE_TEST_SUITE_P(
-    PortalB, PortalsBCReaderTest,
+    PortalB, ContactReaderTest,
     ::testing::Values(
         // Every value starts after the line's first colon.
         ReadCase{"NameAndContactByPosition", PortalId::kB, kPortalB,
@@ -68,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
-    PortalC, PortalsBCReaderTest,
+    PortalC, ContactReaderTest,
     ::testing::Values(
         ReadCase{"ContactWithInnerBlank", PortalId::kC, kPortalC,
                  Page({"  联系人：张 三 ", "联系电话：0755-1"}),

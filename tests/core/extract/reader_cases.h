@@ -2,6 +2,8 @@
 // address, and the record the reader should return (none: no row).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <optional>
 #include <ostream>
@@ -49,6 +51,10 @@ struct ReadCase {
 inline void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class ContactReaderTest : public ::testing::TestWithParam<ReadCase> {};
+
+// 254 bytes: followed by a Chinese character, a cut at 255 bytes would keep
+// half of it.
+inline const std::string k254(254, 'a');
 
 inline std::string CaseName(const ::testing::TestParamInfo<ReadCase>& info) {
   return info.param.name;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -222,6 +223,477 @@ INSTANTIATE_TEST_SUITE_P(
         TransitionCase{"StopAfterFinish", 1, {"a"}, true, true, "SXtX", Phase::kIdle, 1, 0, 0, 0, 1},
         TransitionCase{"SearchAfterFinish", 1, {"a"}, true, true, "SXtS", Phase::kResultWait, 2, 0, 0, 0, 1}),
     [](const ::testing::TestParamInfo<TransitionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CrawlControllerTest, WalksQueueInOrderAtThePace) {
+  view.pace = 3;
+  ResultPage(1, {Contact("a"), Contact("b")});
+  ResultPage(2, {});
+  ResultPage(3, {Contact("c")});
+  ContactPages({"a", "b", "c"});
+
+  crawl.SpeedButton2Click();
+  clock.Advance(24000);
+  crawl.SpeedButton3Click();
+  clock.Advance(10000);
+
+  // The first contact poll keeps the owner's 8000 ms; an empty result page
+  // is followed at once by the next; page 4 does not exist, its harvest
+  // fails and the stop takes effect there.
+  EXPECT_EQ(log.events, (std::vector<std::string>{"page 1 @0", "contact a @3000",
+                                                  "contact b @11000", "page 2 @14000",
+                                                  "page 3 @17000", "contact c @20000",
+                                                  "page 4 @23000", "finished @26000"}));
+  for (std::size_t i = 1; i < log.load_times.size(); ++i) {
+    EXPECT_GE(log.load_times[i] - log.load_times[i - 1], 3000) << "load " << i;
+  }
+  EXPECT_EQ(Companies(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(results.Row(1).WebSite, Contact("b"));  // the reader got CurrentUrl
+  EXPECT_EQ(host.navigations.size(), 7u);
+  EXPECT_EQ(view.start_page, 4);
+  EXPECT_EQ(view.address, ResultUrl(4));
+  EXPECT_EQ(view.status[3], "4");
+}
+
+TEST_F(CrawlControllerTest, FirstContactPollAfter8000MsWhateverThePace) {
+  for (int pace : {1, 20}) {
+    SCOPED_TRACE(pace);
+    FakeClock local_clock;
+    FakeTimer t1{local_clock, "Timer1", 8000}, t2{local_clock, "Timer2", 8000};
+    FakeTimer t3{local_clock, "Timer3", 600000};
+    EventLog events{local_clock};
+    CrawlController controller{host, t1, t2, t3, view, results, PortalHosts{}, [] {}, Readers()};
+    controller.SetObserver(&events);
+    t1.OnTick([&] { controller.Timer1Timer(); });
+    t2.OnTick([&] { controller.Timer2Timer(); });
+    view.pace = pace;
+    view.start_page = 1;
+    ResultPage(1, {Contact("a"), Contact("b")});
+    ContactPages({"a", "b"});
+
+    controller.SpeedButton2Click();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(local_clock.RunNextTick());
+
+    int p = pace * 1000;
+    EXPECT_EQ(events.events,
+              (std::vector<std::string>{"page 1 @0", "contact a @" + std::to_string(p),
+                                        "contact b @" + std::to_string(p + 8000),
+                                        "page 2 @" + std::to_string(2 * p + 8000)}));
+  }
+}
+
+TEST_F(CrawlControllerTest, PageWithoutMarkIsReadAtThe21stTickWithADocument) {
+  view.pace = 2;
+  host.documents_appear = false;
+  host.auto_complete = false;
+  ResultPage(1, {Contact("a")});
+
+  crawl.SpeedButton2Click();
+  clock.Advance(5 * 2000);  // no document yet: these ticks only wait
+  EXPECT_EQ(crawl.State().PollTicks, 0);
+  EXPECT_TRUE(timer1.Enabled());
+
+  host.has_document_ = true;
+  clock.Advance(20 * 2000);
+  EXPECT_EQ(crawl.State().PollTicks, 20);
+  EXPECT_EQ(log.events.back(), "page 1 @0");
+
+  clock.Advance(2000);
+  EXPECT_EQ(log.events.back(), "contact a @52000");
+  EXPECT_EQ(crawl.State().PollTicks, 0);
+}
+
+TEST_F(CrawlControllerTest, NavigateErrorsAreSwallowed) {
+  host.navigate_throws = true;
+  host.has_document_ = true;  // the browser still shows an earlier document
+
+  crawl.SpeedButton2Click();
+  EXPECT_EQ(CurrentPhase(), Phase::kResultWait);
+  EXPECT_EQ(view.address, ResultUrl(1));
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(clock.RunNextTick());
+  EXPECT_EQ(host.navigations.size(), 1u);
+
+  // Read anyway at the 21st tick; that document has no links: next page.
+  ASSERT_TRUE(clock.RunNextTick());
+  EXPECT_EQ(host.navigations, (std::vector<std::string>{ResultUrl(1), ResultUrl(2)}));
+  EXPECT_EQ(CurrentPhase(), Phase::kResultWait);
+}
+
+struct RefusedSearch {
+  const char* portal;
+  int start_page;
+  bool message;
+};
+
+TEST_F(CrawlControllerTest, RefusedSearchChangesNothing) {
+  const RefusedSearch cases[] = {
+      {"阿里巴巴", 1000000, true},
+      {"慧聪中国", 10000000, true},
+      {"中国制造", 1, false},  // Login only
+      {"阿里巴巴 ", 1, false},
+      {"", 1, false},
+  };
+  CompanyRecord kept;
+  kept.CompanyName = "kept";
+  results.AppendRecord(kept);
+  view.autosave = true;
+  for (const RefusedSearch& c : cases) {
+    SCOPED_TRACE(c.portal);
+    view.portal = c.portal;
+    view.start_page = c.start_page;
+    view.messages.clear();
+
+    crawl.SpeedButton2Click();
+
+    if (c.message) {
+      EXPECT_EQ(view.messages, std::vector<std::string>{"起始搜索页数超过最大值！"});
+    } else {
+      EXPECT_TRUE(view.messages.empty());
+    }
+    EXPECT_EQ(crawl.State().Portal, nullptr);
+    EXPECT_EQ(crawl.State().SearchBase, "");
+    EXPECT_EQ(crawl.State().MaxPage, 0);
+    EXPECT_TRUE(host.navigations.empty());
+    EXPECT_FALSE(timer1.Enabled());
+    EXPECT_FALSE(timer3.Enabled());
+    EXPECT_EQ(results.RowCount(), 1u);
+    EXPECT_EQ(results.RecordCount(), 1);
+    EXPECT_TRUE(view.search_enabled && view.stop_enabled && view.login_enabled);
+    EXPECT_EQ(view.status[6], "");
+    EXPECT_EQ(view.repaints, 0);
+    EXPECT_EQ(view.start_page, c.start_page);
+  }
+}
+
+TEST_F(CrawlControllerTest, LastPageFinishesPastMaxPage) {
+  view.start_page = 999999;
+  ResultPage(999999, {});
+
+  crawl.SpeedButton2Click();
+  EXPECT_EQ(host.navigations, std::vector<std::string>{ResultUrl(999999)});
+  ASSERT_TRUE(clock.RunNextTick());
+
+  EXPECT_EQ(CurrentPhase(), Phase::kIdle);
+  EXPECT_EQ(view.start_page, 1000000);
+  EXPECT_EQ(host.navigations.size(), 1u);
+  EXPECT_EQ(settings_writes, 1);
+  EXPECT_EQ(page_at_write, 1000000);  // the next run starts there
+  EXPECT_EQ(view.status[6], "搜索已经结束!");
+
+  crawl.SpeedButton2Click();
+  EXPECT_EQ(view.messages, std::vector<std::string>{"起始搜索页数超过最大值！"});
+}
+
+TEST_F(CrawlControllerTest, NewKeywordMidCrawlContinuesAtPage2OfTheOldSearch) {
+  view.start_page = 5;
+  ResultPage(5, {Contact("a")});
+  ContactPages({"a"});
+
+  Run("St");
+  view.SetKeyword("other");
+  EXPECT_EQ(view.start_page, 1);
+  Run("t");
+
+  EXPECT_EQ(host.navigations.back(), ResultUrl(2, "阿里巴巴", "k"));
+  EXPECT_EQ(view.status[3], "2");
+}
+
+TEST_F(CrawlControllerTest, PortalIsTheOneChosenAtSearch) {
+  ResultPage(1, {Contact("a")});
+  ResultPage(2, {Contact("b")});
+  ContactPages({"a", "b"});
+
+  Run("St");
+  view.portal = "慧聪中国";
+  Run("t");  // reads a, loads page 2 by the search address of the first portal
+  EXPECT_EQ(host.navigations.back(), ResultUrl(2));
+  view.portal = "no such portal";
+  Run("t");  // still harvested and continued
+
+  EXPECT_EQ(host.navigations.back(), Contact("b"));
+  EXPECT_EQ(reader_portals, (std::vector<PortalId>{PortalId::kA, PortalId::kA, PortalId::kA}));
+  EXPECT_EQ(CurrentPhase(), Phase::kContactWait);
+}
+
+TEST_F(CrawlControllerTest, FinishWritesSettingsBeforeTheFinishStatus) {
+  ResultPage(1, {Contact("a")});
+  view.start_page = 1;
+
+  Run("SXt");
+
+  EXPECT_EQ(settings_writes, 1);
+  EXPECT_FALSE(timer1_at_write);
+  EXPECT_EQ(status_at_write, "终止搜索...");
+  EXPECT_EQ(view.status[6], "搜索已经结束!");
+  EXPECT_EQ(log.events.back(), "finished @8000");
+}
+
+TEST_F(CrawlControllerTest, ReaderErrorsMoveTheCrawlOn) {
+  ResultPage(1, {Contact("a")});
+  ResultPage(2, {Contact("b"), Contact("c")});
+  harvest_fails_at = ResultUrl(2);
+  ContactPages({"a", "c"});
+  host.AddPage(Contact("b"), FakePage{"", {}, /*has_body=*/false});
+
+  Run("Sttttt");
+
+  // Page 2's harvest fails after queuing b and c: the cursor goes back to the
+  // queue's start. Reading b fails: no record, the cursor stays on c.
+  EXPECT_EQ(log.events, (std::vector<std::string>{"page 1 @0", "contact a @8000", "page 2 @16000",
+                                                  "contact b @24000", "contact c @32000",
+                                                  "page 3 @40000"}));
+  EXPECT_EQ(Companies(), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(CrawlControllerTest, ReaderErrorWhileStoppingFinishes) {
+  struct {
+    const char* script;
+    bool harvest_fails;
+  } cases[] = {{"SXt", true}, {"StXt", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    FakePageHost fresh;
+    host = fresh;
+    settings_writes = 0;
+    ResultPage(1, {Contact("a")});
+    host.AddPage(Contact("a"), FakePage{"", {}, /*has_body=*/false});
+    harvest_fails_at = c.harvest_fails ? ResultUrl(1) : "";
+
+    Run(c.script);
+
+    EXPECT_EQ(CurrentPhase(), Phase::kIdle);
+    EXPECT_EQ(settings_writes, 1);
+    EXPECT_EQ(view.status[6], "搜索已经结束!");
+    EXPECT_EQ(results.RowCount(), 0u);
+  }
+}
+
+TEST_F(CrawlControllerTest, RealReadersErrorOnPageWithoutBodyGoesToNextPage) {
+  // The portals' own readers: a result page without a body fails the harvest,
+  // which leaves an empty queue.
+  CrawlController real{host, timer1, timer2, timer3, view, results, PortalHosts{}, [] {}};
+  timer1.OnTick([&] { real.Timer1Timer(); });
+  host.AddPage(ResultUrl(1), FakePage{"", {}, /*has_body=*/false});
+
+  real.SpeedButton2Click();
+  ASSERT_TRUE(clock.RunNextTick());
+
+  EXPECT_EQ(host.navigations, (std::vector<std::string>{ResultUrl(1), ResultUrl(2)}));
+  EXPECT_EQ(real.State().LinkCursor, 0);
+  EXPECT_EQ(real.State().LinkQueue.Count(), 0);
+}
+
+TEST_F(CrawlControllerTest, SettingsFailureInFinishTakesThePollsErrorPath) {
+  ResultPage(1, {Contact("a"), Contact("b")});
+  ContactPages({"a", "b"});
+  settings_failures = 1;
+
+  Run("StXt");
+
+  // The first write fails before the finish status; the error path finishes
+  // again, and that write succeeds. The record read before stays.
+  EXPECT_EQ(settings_writes, 2);
+  EXPECT_EQ(Companies(), std::vector<std::string>{"a"});
+  EXPECT_EQ(view.status[6], "搜索已经结束!");
+  EXPECT_EQ(CurrentPhase(), Phase::kIdle);
+  EXPECT_EQ(host.navigations.size(), 2u);
+}
+
+TEST_F(CrawlControllerTest, SecondErrorEscapesThePoll) {
+  for (const char* script : {"SX", "StX"}) {
+    SCOPED_TRACE(script);
+    ResultPage(1, {Contact("a")});
+    ContactPages({"a"});
+    settings_writes = 0;
+    settings_failures = -1;
+
+    Run(script);
+    EXPECT_THROW(clock.RunNextTick(), Error);
+
+    EXPECT_EQ(settings_writes, 2);
+    EXPECT_FALSE(timer1.Enabled());
+    EXPECT_FALSE(timer2.Enabled());
+    EXPECT_EQ(view.status[6], "终止搜索...");  // the finish never got there
+    EXPECT_TRUE(view.search_enabled);
+
+    settings_failures = 0;
+    results.ClearTable();
+  }
+}
+
+TEST_F(CrawlControllerTest, OnlyWebAddressesAreLoaded) {
+  ResultPage(1, {"file:///etc/passwd", "javascript:alert(1)", "HTTPS://c.test/A", "ftp://c.test/x",
+                 " http://c.test/lead", "c.test/relative", "http:/c.test/one-slash",
+                 "Http://c.test/b"});
+  host.AddPage("HTTPS://c.test/A", FakePage{"A", {}});
+  host.AddPage("Http://c.test/b", FakePage{"b", {}});
+
+  Run("Sttt");
+
+  EXPECT_EQ(host.navigations, (std::vector<std::string>{ResultUrl(1), "HTTPS://c.test/A",
+                                                        "Http://c.test/b", ResultUrl(2)}));
+  EXPECT_EQ(Companies(), (std::vector<std::string>{"A", "b"}));
+}
+
+TEST_F(CrawlControllerTest, LongQueueOfBadAddressesGoesToNextPage) {
+  std::vector<std::string> links;
+  for (int i = 0; i < 200000; ++i) links.push_back("javascript:void(" + std::to_string(i) + ")");
+  ResultPage(1, links);
+
+  Run("St");
+
+  EXPECT_EQ(host.navigations, (std::vector<std::string>{ResultUrl(1), ResultUrl(2)}));
+  EXPECT_EQ(crawl.State().LinkCursor, 200000);
+  EXPECT_EQ(results.RowCount(), 0u);
+}
+
+TEST_F(CrawlControllerTest, SearchWhileStoppingDropsThePendingContactPoll) {
+  ResultPage(1, {Contact("a")});
+  ContactPages({"a"});
+  Run("St");  // contact a loads at 8000, its poll is due at 16000
+  clock.Advance(1000);
+
+  crawl.SpeedButton3Click();
+  crawl.SpeedButton2Click();
+  EXPECT_FALSE(timer2.Enabled());
+  EXPECT_EQ(CurrentPhase(), Phase::kResultWait);
+  clock.Advance(8000);
+
+  // The result page is harvested by the result-page reader, not read as a
+  // contact page, and the crawl goes on once.
+  EXPECT_EQ(log.events, (std::vector<std::string>{"page 1 @0", "contact a @8000", "page 1 @9000",
+                                                  "contact a @17000"}));
+  EXPECT_TRUE(results.RowCount() == 0);
+  EXPECT_EQ(CurrentPhase(), Phase::kContactWait);
+}
+
+TEST_F(CrawlControllerTest, NewSearchResetsPollTicksForEveryPortal) {
+  host.auto_complete = false;
+  for (const char* portal : {"阿里巴巴", "慧聪中国", "万国商业"}) {
+    SCOPED_TRACE(portal);
+    view.portal = portal;
+    Run("Sttt");
+    ASSERT_EQ(crawl.State().PollTicks, 3);
+    Run("XS");
+    EXPECT_EQ(crawl.State().PollTicks, 0);
+    EXPECT_EQ(host.navigations.back(), ResultUrl(1, portal));
+    Run("X");
+  }
+}
+
+struct StatusCase {
+  const char* script;
+  std::array<const char*, 4> panels;  // 1, 3, 5, 6
+  bool search, stop, login;
+};
+
+TEST_F(CrawlControllerTest, StatusPanelsAndButtons) {
+  const StatusCase cases[] = {
+      {"", {"", "", "", ""}, true, true, true},
+      {"X", {"", "", "", ""}, true, true, true},  // Stop at program start: nothing
+      {"S", {"999999", "7", "0", "正在搜索..."}, false, true, false},
+      {"St", {"999999", "8", "0", "正在搜索..."}, false, true, false},  // page 7 is empty
+      {"SX", {"999999", "7", "0", "终止搜索..."}, true, false, true},
+      {"SXt", {"999999", "7", "0", "搜索已经结束!"}, true, false, true},
+      {"SXtX", {"999999", "7", "0", "搜索已经结束!"}, true, false, true},
+  };
+  for (const StatusCase& c : cases) {
+    SCOPED_TRACE(c.script);
+    FakeSearchBarView fresh;
+    view = fresh;
+    view.keyword = "k";
+    view.start_page = 7;
+    ResultPage(7, {});
+    timer1.SetEnabled(false);
+
+    Run(c.script);
+
+    EXPECT_EQ(view.status[1], c.panels[0]);
+    EXPECT_EQ(view.status[3], c.panels[1]);
+    EXPECT_EQ(view.status[5], c.panels[2]);
+    EXPECT_EQ(view.status[6], c.panels[3]);
+    EXPECT_EQ(view.search_enabled, c.search);
+    EXPECT_EQ(view.stop_enabled, c.stop);
+    EXPECT_EQ(view.login_enabled, c.login);
+  }
+}
+
+TEST_F(CrawlControllerTest, SearchEmptiesTheTable) {
+  CompanyRecord old;
+  old.CompanyName = "old";
+  results.AppendRecord(old);
+
+  Run("S");
+
+  EXPECT_EQ(results.RowCount(), 0u);
+  EXPECT_EQ(results.RecordCount(), 0);
+  EXPECT_EQ(view.repaints, 1);
+}
+
+TEST_F(CrawlControllerTest, AutosaveTimerFollowsTheBoxAtSearchAndResultPages) {
+  ResultPage(1, {Contact("a")});
+  ResultPage(2, {});
+  ContactPages({"a"});
+  view.autosave = true;
+
+  Run("S");
+  ASSERT_TRUE(timer3.Enabled());
+  std::int64_t due = timer3.Due();
+
+  Run("t");  // contact a loads: the box is not looked at
+  view.autosave = false;
+  EXPECT_TRUE(timer3.Enabled());
+  Run("t");  // page 2 loads
+  EXPECT_FALSE(timer3.Enabled());
+
+  view.autosave = true;
+  Run("t");  // page 2 is empty: page 3 loads
+  EXPECT_TRUE(timer3.Enabled());
+  EXPECT_NE(timer3.Due(), due);
+  due = timer3.Due();
+  Run("Xt");  // the finish leaves a pending autosave armed
+  EXPECT_EQ(CurrentPhase(), Phase::kIdle);
+  EXPECT_TRUE(timer3.Enabled());
+  EXPECT_EQ(timer3.Due(), due);
+
+  view.autosave = false;
+  Run("S");
+  EXPECT_FALSE(timer3.Enabled());
+}
+
+TEST_F(CrawlControllerTest, ArmingAnArmedAutosaveKeepsItsCountdown) {
+  ResultPage(1, {});
+  view.autosave = true;
+  Run("S");
+  std::int64_t due = timer3.Due();
+  Run("ttt");  // three more result pages load
+  EXPECT_EQ(view.start_page, 4);
+  EXPECT_EQ(timer3.Due(), due);
+}
+
+// The headless crawl stops after a number of result pages this way.
+class StopAtPage final : public CrawlObserver {
+ public:
+  StopAtPage(CrawlController& crawl, int page) : crawl_(crawl), page_(page) {}
+  void ResultPageLoading(int page) override {
+    if (page == page_) crawl_.SpeedButton3Click();
+  }
+
+ private:
+  CrawlController& crawl_;
+  int page_;
+};
+
+TEST_F(CrawlControllerTest, ObserverCanStopBeforeAResultPageLoads) {
+  StopAtPage stop(crawl, 3);
+  crawl.SetObserver(&stop);
+
+  Run("Stt");
+
+  EXPECT_EQ(host.navigations, (std::vector<std::string>{ResultUrl(1), ResultUrl(2)}));
+  EXPECT_EQ(CurrentPhase(), Phase::kIdle);
+  EXPECT_EQ(settings_writes, 1);
+  EXPECT_EQ(page_at_write, 3);
+}
 
 }  // namespace
 }  // namespace quorvana

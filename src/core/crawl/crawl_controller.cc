@@ -1,5 +1,6 @@
 #include "crawl/crawl_controller.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -47,7 +48,11 @@ void CrawlController::SetObserver(CrawlObserver* observer) {
   observer_ = observer ? observer : &SilentObserver();
 }
 
-int CrawlController::PaceMs() const { return view_.Pace() * 1000; }
+// The window's spin box keeps the pace in range; a view without one (the
+// headless crawl) must not get a 0 ms poll that hammers the portal.
+int CrawlController::PaceMs() const {
+  return std::clamp(view_.Pace(), SearchBarView::kMinPace, SearchBarView::kMaxPace) * 1000;
+}
 
 void CrawlController::ArmAutosave() { timer3_.SetEnabled(view_.Autosave()); }
 

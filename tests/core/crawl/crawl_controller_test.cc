@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/error.h"
@@ -316,6 +317,15 @@ TEST_F(CrawlControllerTest, NavigateErrorsAreSwallowed) {
   ASSERT_TRUE(clock.RunNextTick());
   EXPECT_EQ(host.navigations, (std::vector<std::string>{ResultUrl(1), ResultUrl(2)}));
   EXPECT_EQ(CurrentPhase(), Phase::kResultWait);
+}
+
+TEST_F(CrawlControllerTest, PaceOutsideTheBoxRangeIsClamped) {
+  for (auto [pace, interval] : {std::pair{0, 1000}, {-3, 1000}, {3, 3000}, {5000, 1000000}}) {
+    SCOPED_TRACE(pace);
+    view.pace = pace;  // the fake's field bypasses the box's clamp
+    Run("SX");
+    EXPECT_EQ(timer1.Interval(), interval);
+  }
 }
 
 struct RefusedSearch {

@@ -1,0 +1,54 @@
+// The program's composition: creates everything in start-up order and owns
+// it until the end.
+//
+// Start-up: the application title, the data folder, the portal hosts
+// (portals.conf), the browser profile and page host, then the windows in the
+// order main window, about box, converter, fax tidier. Each step runs through
+// the error guard, so a fault is shown and start-up goes on. Destruction runs
+// in reverse: windows, then the page host (its page), then the profile.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+#include <string>
+
+#include "crawl/portal_hosts.h"
+#include "gui/qt_dialogs.h"
+
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace quorvana::gui {
+
+class MainWindow;
+class WebPageHost;
+
+class Application final {
+ public:
+  // `data_dir_option`: the --data-dir value, empty when not given.
+  explicit Application(const std::string& data_dir_option);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Shows the main window, the only window visible at start.
+  void Show();
+
+  MainWindow& main_window() { return *main_window_; }
+  const std::string& data_folder() const { return data_folder_; }
+
+ private:
+  QtDialogs dialogs_;
+  std::string data_folder_;
+  PortalHosts hosts_;
+  std::unique_ptr<QWebEngineProfile> profile_;
+  std::unique_ptr<WebPageHost> page_host_;
+  std::unique_ptr<MainWindow> main_window_;
+  // Placeholders until the about box and the list tools are built; the
+  // commands that show them are wired where those windows are made.
+  std::unique_ptr<QDialog> about_box_;
+  std::unique_ptr<QDialog> converter_;
+  std::unique_ptr<QDialog> fax_tidier_;
+};
+
+}  // namespace quorvana::gui

@@ -1,0 +1,52 @@
+// quorvana: starts the application and runs its event loop.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+
+#include "gui/application.h"
+#include "gui/main_window.h"
+
+int main(int argc, char* argv[]) {
+  QElapsedTimer since_start;
+  since_start.start();
+  // Chromium cannot start its sandbox as root; only then run without it.
+  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  }
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+
+  QCommandLineParser parser;
+  parser.addHelpOption();
+  QCommandLineOption data_dir(QStringLiteral("data-dir"),
+                              QStringLiteral("Folder of the settings, autosave and browser files."),
+                              QStringLiteral("DIR"));
+  parser.addOption(data_dir);
+  // For start-up timing: quit as soon as the window is on screen.
+  QCommandLineOption quit_after_show(QStringLiteral("quit-after-show"));
+  quit_after_show.setFlags(QCommandLineOption::HiddenFromHelp);
+  parser.addOption(quit_after_show);
+  parser.process(app);
+
+  quorvana::gui::Application application(parser.value(data_dir).toLocal8Bit().toStdString());
+  application.Show();
+
+  if (parser.isSet(quit_after_show)) {
+    QWindow* window = application.main_window().windowHandle();
+    auto* poll = new QTimer(&app);
+    QObject::connect(poll, &QTimer::timeout, &app, [window, poll, &since_start] {
+      if (!window || !window->isExposed()) return;
+      poll->stop();
+      std::printf("window shown after %lld ms\n", static_cast<long long>(since_start.elapsed()));
+      std::fflush(stdout);
+      QCoreApplication::exit(0);
+    });
+    poll->start(1);
+  }
+  return app.exec();
+}

@@ -1,0 +1,408 @@
+#include "gui/main_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "crawl/page_host.h"
+#include "crawl/portal_profile.h"
+#include "gui/command_guard.h"
+#include "gui/dialogs.h"
+#include "gui/gbk_qt.h"
+#include "gui/lenient_spin_box.h"
+#include "gui/maker_info.h"
+#include "gui/results_model.h"
+#include "gui/search_bar_adapter.h"
+#include "settings/settings_file.h"
+#include "text/gbk_text.h"
+
+namespace quorvana::gui {
+
+namespace {
+
+constexpr int kWidth = 687;
+constexpr int kHeight = 497;
+constexpr int kToolbarHeight = 30;
+constexpr int kSearchBarHeight = 28;
+constexpr int kTableHeight = 132;
+constexpr QSize kButtonSize(55, 23);
+// Hint windows: colour value 65280, pure green.
+constexpr QColor kHintColour(0, 255, 0);
+
+// The address Edit1 holds before the first search; never read before a
+// search replaces it, but kept realistic for the settings file.
+std::string SampleResultAddress(const PortalHosts& hosts) {
+  const PortalProfile* portal = FindPortal(ToGbk(QStringLiteral(u"阿里巴巴")));
+  if (!portal) return {};
+  const SearchAddress address =
+      BuildSearchAddress(*portal, hosts, ToGbk(QStringLiteral(u"深圳 机械")));
+  return ResultPageUrl(*portal, address, 1);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Dialogs& dialogs, PageHost& page_host, QWidget* browser,
+                       MainWindowSetup setup, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), page_host_(page_host), setup_(std::move(setup)) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(MainWindowCaption());
+  setFont(UiFont());
+  setContextMenuPolicy(Qt::NoContextMenu);  // no toolbar-hiding menu
+  resize(kWidth, kHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(0, 0), QSize(kWidth, kHeight));
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("ClientArea"));
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  setCentralWidget(central);
+
+  BuildToolbar();
+  BuildSearchBar();
+  BuildResultsTable();
+  BuildBrowserArea(browser);
+  BuildStatusBar();
+
+  SearchBarWidgets widgets;
+  widgets.keyword = keyword_edit_;
+  widgets.portal = portal_box_;
+  widgets.start_page = start_page_box_;
+  widgets.autosave = autosave_box_;
+  widgets.pace = pace_box_;
+  widgets.search = search_button_;
+  widgets.stop = stop_button_;
+  widgets.login = login_button_;
+  widgets.status = status_panels_;
+  widgets.window = this;
+  search_bar_ = std::make_unique<SearchBarAdapter>(widgets, dialogs_, SampleResultAddress(setup_.hosts));
+
+  results_view_->setFocus();
+  FormCreate();
+}
+
+MainWindow::~MainWindow() = default;
+
+QFont MainWindow::UiFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("SimSun"), QStringLiteral(u"宋体"), QStringLiteral("NSimSun"),
+                    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                    QStringLiteral("Droid Sans Fallback")});
+  font.setPixelSize(12);
+  return font;
+}
+
+SearchBarView& MainWindow::search_bar() { return *search_bar_; }
+
+void MainWindow::SetCommand(Command command, std::function<void()> handler) {
+  commands_[command] = std::move(handler);
+}
+
+void MainWindow::SetMinimizeHandler(std::function<void()> handler) {
+  minimize_handler_ = std::move(handler);
+}
+
+bool MainWindow::RunGuarded(const std::function<void()>& handler) {
+  return Guard(dialogs_, this, handler);
+}
+
+QString MainWindow::StatusText(int panel) const {
+  return status_panels_.at(static_cast<std::size_t>(panel))->text();
+}
+
+void MainWindow::RunCommand(Command command) {
+  auto it = commands_.find(command);
+  if (it == commands_.end() || !it->second) return;
+  RunGuarded(it->second);
+}
+
+QToolButton* MainWindow::AddToolButton(const char* name, const QString& caption,
+                                       const QString& hint, Glyph glyph) {
+  auto* button = new QToolButton(this);
+  button->setObjectName(QLatin1String(name));
+  button->setText(caption);
+  button->setToolTip(hint);
+  button->setIcon(GlyphIcon(glyph));
+  button->setIconSize(QSize(16, 16));
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  button->setAutoRaise(true);
+  button->setFixedSize(kButtonSize);
+  button->setFocusPolicy(Qt::NoFocus);
+  findChild<QToolBar*>(QStringLiteral("CoolBar1"))->addWidget(button);
+  return button;
+}
+
+void MainWindow::BuildToolbar() {
+  auto* bar = new QToolBar(this);
+  bar->setObjectName(QStringLiteral("CoolBar1"));
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  bar->setFixedHeight(kToolbarHeight);
+  bar->setContentsMargins(0, 0, 0, 0);
+  addToolBar(Qt::TopToolBarArea, bar);
+
+  login_button_ = AddToolButton("SpeedButton4", QStringLiteral(u"登陆"),
+                                QStringLiteral(u"登陆公司库设定搜索范围"), Glyph::kLogin);
+  search_button_ = AddToolButton("SpeedButton2", QStringLiteral(u"搜索"),
+                                 QStringLiteral(u"开始搜索企业名录"), Glyph::kSearch);
+  stop_button_ = AddToolButton("SpeedButton3", QStringLiteral(u"终止"),
+                               QStringLiteral(u"终止企业名录搜索"), Glyph::kStop);
+  QToolButton* save = AddToolButton("SpeedButton5", QStringLiteral(u"保存"),
+                                    QStringLiteral(u"保存名录搜索结果"), Glyph::kSave);
+  QToolButton* mobiles = AddToolButton("SpeedButton11", QStringLiteral(u"手机"),
+                                       QStringLiteral(u"导出手机号码列表"), Glyph::kMobile);
+  QToolButton* faxes = AddToolButton("SpeedButton1", QStringLiteral(u"传真"),
+                                     QStringLiteral(u"导出传真号码列表"), Glyph::kFax);
+  QToolButton* sites = AddToolButton("SpeedButton12", QStringLiteral(u"网站"),
+                                     QStringLiteral(u"导出互联网址列表"), Glyph::kWebSite);
+  QToolButton* progress = AddToolButton("SpeedButton8", QStringLiteral(u"进程"),
+                                        QStringLiteral(u"保存名录搜索进程"), Glyph::kProgress);
+  QToolButton* home = AddToolButton("SpeedButton6", QStringLiteral(u"主页"),
+                                    QStringLiteral(u"访问Miravelt软件主页"), Glyph::kHomePage);
+  QToolButton* about = AddToolButton("SpeedButton9", QStringLiteral(u"关于"), QString(), Glyph::kAbout);
+  exit_button_ = AddToolButton("SpeedButton10", QStringLiteral(u"退出"),
+                               QStringLiteral(u"退出名录搜索系统"), Glyph::kExit);
+
+  connect(login_button_, &QToolButton::clicked, this, &MainWindow::Login);
+  const std::pair<QToolButton*, Command> routes[] = {
+      {search_button_, Command::kSearch},    {stop_button_, Command::kStop},
+      {save, Command::kExportAll},           {mobiles, Command::kExportMobiles},
+      {faxes, Command::kExportFaxes},        {sites, Command::kExportWebSites},
+      {progress, Command::kSaveProgress},    {home, Command::kHomePage},
+      {about, Command::kAbout},
+  };
+  for (const auto& [button, command] : routes) {
+    connect(button, &QToolButton::clicked, this, [this, c = command] { RunCommand(c); });
+  }
+  connect(exit_button_, &QToolButton::clicked, this, &MainWindow::RequestClose);
+}
+
+void MainWindow::BuildSearchBar() {
+  auto* panel = new QFrame(centralWidget());
+  panel->setObjectName(QStringLiteral("Panel2"));
+  panel->setFixedHeight(kSearchBarHeight);
+  panel->setFrameShape(QFrame::NoFrame);
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(4, 2, 4, 2);
+  row->setSpacing(3);
+
+  auto label = [panel, row](const QString& text, QWidget* buddy) {
+    auto* l = new QLabel(text, panel);
+    l->setBuddy(buddy);
+    row->addWidget(l);
+    row->addWidget(buddy);
+  };
+
+  pace_box_ = new LenientSpinBox(panel);
+  pace_box_->setObjectName(QStringLiteral("SpinEdit1"));
+  pace_box_->setRange(SearchBarView::kMinPace, SearchBarView::kMaxPace);
+  pace_box_->setValue(8);
+  pace_box_->setFixedWidth(48);
+  label(QStringLiteral(u"速度秒]："), pace_box_);
+
+  autosave_box_ = new QCheckBox(QStringLiteral(u"定时存盘"), panel);
+  autosave_box_->setObjectName(QStringLiteral("CheckBox1"));
+  autosave_box_->setLayoutDirection(Qt::RightToLeft);  // caption on the left of the box
+  autosave_box_->setChecked(false);
+  row->addSpacing(4);
+  row->addWidget(autosave_box_);
+  row->addSpacing(4);
+
+  start_page_box_ = new LenientSpinBox(panel);
+  start_page_box_->setObjectName(QStringLiteral("SpinEdit2"));
+  start_page_box_->setRange(SearchBarView::kMinStartPage, SearchBarView::kMaxStartPage);
+  start_page_box_->setValue(1);
+  start_page_box_->setFixedWidth(72);
+  label(QStringLiteral(u"搜索起始页号："), start_page_box_);
+
+  portal_box_ = new QComboBox(panel);
+  portal_box_->setObjectName(QStringLiteral("ComboBox1"));
+  portal_box_->setEditable(true);
+  portal_box_->setInsertPolicy(QComboBox::NoInsert);  // typed text is not a new item
+  portal_box_->addItems({QStringLiteral(u"阿里巴巴"), QStringLiteral(u"慧聪中国"),
+                         QStringLiteral(u"万国商业")});
+  portal_box_->setCurrentIndex(0);
+  portal_box_->setFixedWidth(82);
+  label(QStringLiteral(u"搜索引擎："), portal_box_);
+
+  keyword_edit_ = new QLineEdit(QStringLiteral(u"深圳 机械"), panel);
+  keyword_edit_->setObjectName(QStringLiteral("Edit5"));
+  keyword_edit_->setToolTip(QStringLiteral(u"请将搜索结果中最后一页的网址复制粘贴到此框中！"));
+  keyword_edit_->setMinimumWidth(60);
+  label(QStringLiteral(u"搜索关键词："), keyword_edit_);
+  row->setStretchFactor(keyword_edit_, 1);
+
+  // Edit5Change: a new keyword starts from the first result page, whoever
+  // changes it (the user, the settings file) and also during a crawl.
+  connect(keyword_edit_, &QLineEdit::textChanged, this, [this] { start_page_box_->setValue(1); });
+
+  centralWidget()->layout()->addWidget(panel);
+}
+
+void MainWindow::BuildResultsTable() {
+  results_model_ = new ResultsModel(results_, this);
+  results_view_ = new QTreeView(centralWidget());
+  results_view_->setObjectName(QStringLiteral("ListView1"));
+  results_view_->setModel(results_model_);
+  results_view_->setFixedHeight(kTableHeight);
+  results_view_->setRootIsDecorated(false);
+  results_view_->setItemsExpandable(false);
+  // Uniform heights keep layout and scrolling O(1) per row at 100,000 rows.
+  results_view_->setUniformRowHeights(true);
+  results_view_->setAllColumnsShowFocus(true);
+  results_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  results_view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  results_view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  results_view_->setTextElideMode(Qt::ElideNone);
+  results_view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  QHeaderView* header = results_view_->header();
+  header->setStretchLastSection(false);
+  header->setSectionsMovable(false);
+  for (int c = 0; c < results_model_->columnCount(); ++c) {
+    header->resizeSection(c, ResultsModel::ColumnWidth(c));
+  }
+
+  results_menu_ = new QMenu(this);
+  results_menu_->setObjectName(QStringLiteral("PopupMenu2"));
+  AddMenuEntry("N1", QStringLiteral(u"导出全部名录数据"), Command::kExportAll);
+  AddMenuEntry("N6", QStringLiteral(u"导出电话号码列表"), Command::kExportPhones);
+  AddMenuEntry("N2", QStringLiteral(u"导出手机号码列表"), Command::kExportMobiles);
+  AddMenuEntry("N3", QStringLiteral(u"导出传真号码列表"), Command::kExportFaxes);
+  AddMenuEntry("N4", QStringLiteral(u"导出互联网站列表"), Command::kExportWebSites);
+  AddMenuEntry("N5", QStringLiteral(u"导出网络代码列表"), Command::kExportMemberCodes);
+  AddMenuEntry("N7", QStringLiteral(u"定向导出数据项目"), Command::kFieldConverter);
+  AddMenuEntry("N8", QStringLiteral(u"传真号码列表整理"), Command::kFaxTidier);
+  results_view_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(results_view_, &QTreeView::customContextMenuRequested, this, [this](const QPoint& pos) {
+    results_menu_->popup(results_view_->viewport()->mapToGlobal(pos));
+  });
+
+  connect(results_model_, &ResultsModel::rowAppended, this, [this](int, int record_count) {
+    status_panels_[5]->setText(QString::number(record_count));
+    // One scroll per burst of appends: the newest row is in view once the
+    // event loop runs, without relaying out the view after every row.
+    if (!scroll_pending_) {
+      scroll_pending_ = true;
+      QTimer::singleShot(0, this, &MainWindow::ShowNewestRow);
+    }
+  });
+  connect(results_model_, &ResultsModel::recordCountChanged, this,
+          [this](int record_count) { status_panels_[5]->setText(QString::number(record_count)); });
+
+  centralWidget()->layout()->addWidget(results_view_);
+}
+
+QAction* MainWindow::AddMenuEntry(const char* name, const QString& caption, Command command) {
+  auto* action = results_menu_->addAction(caption);
+  action->setObjectName(QLatin1String(name));
+  connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+  return action;
+}
+
+void MainWindow::ShowNewestRow() {
+  scroll_pending_ = false;
+  const int rows = results_model_->rowCount();
+  if (rows > 0) results_view_->scrollTo(results_model_->index(rows - 1, 0));
+}
+
+void MainWindow::BuildBrowserArea(QWidget* browser) {
+  auto* panel = new QFrame(centralWidget());
+  panel->setObjectName(QStringLiteral("Panel10"));
+  panel->setFrameShape(QFrame::NoFrame);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  if (browser) {
+    browser->setObjectName(QStringLiteral("WebBrowser1"));
+    browser->setParent(panel);
+    layout->addWidget(browser);
+  }
+  qobject_cast<QVBoxLayout*>(centralWidget()->layout())->addWidget(panel, 1);
+}
+
+void MainWindow::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar1"));
+  const QString texts[7] = {QStringLiteral(u"总页数："), QString(), QStringLiteral(u"当前页："),
+                            QString(), QStringLiteral(u"名录数："), QString(), MakerContactLine()};
+  const int widths[6] = {52, 50, 52, 50, 52, 50};
+  for (int i = 0; i < 7; ++i) {
+    auto* panel = new QLabel(texts[i], bar);
+    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    if (i < 6) {
+      panel->setFixedWidth(widths[i]);
+      bar->addWidget(panel);
+    } else {
+      panel->setMinimumWidth(50);  // the last panel takes the rest of the bar
+      bar->addWidget(panel, 1);
+    }
+    status_panels_[static_cast<std::size_t>(i)] = panel;
+  }
+}
+
+void MainWindow::FormCreate() {
+  QPalette hints = QToolTip::palette();
+  hints.setColor(QPalette::ToolTipBase, kHintColour);
+  hints.setColor(QPalette::ToolTipText, Qt::black);
+  QToolTip::setPalette(hints);
+  // Minimising goes to minimize_handler_ (changeEvent), set by the tray.
+  RunGuarded([this] { LoadSettings(SettingsPath(setup_.data_folder), *search_bar_); });
+}
+
+void MainWindow::Login() {
+  RunGuarded([this] {
+    const PortalProfile* portal = FindPortal(ToGbk(portal_box_->currentText()));
+    if (!portal) return;
+    page_host_.Navigate(LoginAddress(*portal, setup_.hosts));
+  });
+}
+
+void MainWindow::RequestClose() { close(); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // Only an explicit No keeps the program (and a running crawl) going.
+  if (dialogs_.Confirm(this, QStringLiteral(u"确认退出Quorvana吗？"))) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && minimize_handler_) {
+    // Hiding from inside the state change confuses some window managers.
+    QTimer::singleShot(0, this, [this] {
+      if (minimize_handler_) RunGuarded(minimize_handler_);
+    });
+  }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!shown_once_) {
+    shown_once_ = true;
+    results_view_->setFocus();  // the active control at start
+  }
+}
+
+}  // namespace quorvana::gui

@@ -1,0 +1,152 @@
+// The main window: toolbar, search bar, results table, browser area, status
+// bar, and the routing of every command through the error guard.
+//
+// MainWindow composes widgets and wires them to the core; it holds no crawl
+// logic. It owns the state the rest of the program works on: the results
+// table (with RecordCount) and the search bar's adapter, whose Edit1 address
+// is a plain member. Commands told elsewhere (exports, list tools, about box,
+// home page, Search/Stop before the crawl is wired) are hooks set by
+// SetCommand; a command without a hook does nothing. The browser widget and
+// the page host come from outside, so tests run the window without WebEngine.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "crawl/portal_hosts.h"
+#include "gui/toolbar_glyphs.h"
+#include "results/results_table.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class QTreeView;
+
+namespace quorvana {
+class PageHost;
+class SearchBarView;
+}  // namespace quorvana
+
+namespace quorvana::gui {
+
+class Dialogs;
+class LenientSpinBox;
+class ResultsModel;
+class SearchBarAdapter;
+
+struct MainWindowSetup {
+  std::string data_folder;  // ends in "/"
+  PortalHosts hosts;
+};
+
+class MainWindow final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // The commands whose action lives outside the window.
+  enum class Command {
+    kSearch,            // SpeedButton2
+    kStop,              // SpeedButton3
+    kExportAll,         // SpeedButton5, N1
+    kExportPhones,      // N6
+    kExportMobiles,     // SpeedButton11, N2
+    kExportFaxes,       // SpeedButton1, N3
+    kExportWebSites,    // SpeedButton12, N4
+    kExportMemberCodes, // N5
+    kFieldConverter,    // N7
+    kFaxTidier,         // N8
+    kSaveProgress,      // SpeedButton8
+    kHomePage,          // SpeedButton6
+    kAbout,             // SpeedButton9
+  };
+
+  // `browser` becomes WebBrowser1 inside the browser area; `page_host` drives
+  // it. Both must outlive the window's use of them. Runs the window's creation
+  // steps (hint colour, minimise hook, settings) before returning; errors of
+  // those steps go to the default error dialog and creation goes on.
+  MainWindow(Dialogs& dialogs, PageHost& page_host, QWidget* browser, MainWindowSetup setup,
+             QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The font of every control: 宋体 12 px, falling back to an installed CJK
+  // font so Chinese never shows as boxes.
+  static QFont UiFont();
+
+  void SetCommand(Command command, std::function<void()> handler);
+  // Runs when the user minimises the window (the tray hides it there).
+  void SetMinimizeHandler(std::function<void()> handler);
+  // Runs `handler` through the error guard of this window.
+  bool RunGuarded(const std::function<void()>& handler);
+
+  SearchBarView& search_bar();
+  ResultsTable& results() { return results_; }
+  PageHost& page_host() { return page_host_; }
+  Dialogs& dialogs() { return dialogs_; }
+  const std::string& data_folder() const { return setup_.data_folder; }
+  const PortalHosts& hosts() const { return setup_.hosts; }
+  QTreeView* results_view() const { return results_view_; }
+  QMenu* results_menu() const { return results_menu_; }
+  QString StatusText(int panel) const;
+
+  // "登陆": opens the login page of the portal named by the portal box.
+  void Login();
+  // "退出" and the tray's exit: asks, then closes.
+  void RequestClose();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildToolbar();
+  void BuildSearchBar();
+  void BuildResultsTable();
+  void BuildBrowserArea(QWidget* browser);
+  void BuildStatusBar();
+  void FormCreate();
+  void RunCommand(Command command);
+  QToolButton* AddToolButton(const char* name, const QString& caption, const QString& hint,
+                             Glyph glyph);
+  QAction* AddMenuEntry(const char* name, const QString& caption, Command command);
+  void ShowNewestRow();
+
+  Dialogs& dialogs_;
+  PageHost& page_host_;
+  MainWindowSetup setup_;
+  ResultsTable results_;
+  std::map<Command, std::function<void()>> commands_;
+  std::function<void()> minimize_handler_;
+  bool shown_once_ = false;
+  bool scroll_pending_ = false;
+
+  // Toolbar.
+  QToolButton* login_button_ = nullptr;
+  QToolButton* search_button_ = nullptr;
+  QToolButton* stop_button_ = nullptr;
+  QToolButton* exit_button_ = nullptr;
+  // Search bar.
+  LenientSpinBox* pace_box_ = nullptr;
+  QCheckBox* autosave_box_ = nullptr;
+  LenientSpinBox* start_page_box_ = nullptr;
+  QComboBox* portal_box_ = nullptr;
+  QLineEdit* keyword_edit_ = nullptr;
+  // Results.
+  ResultsModel* results_model_ = nullptr;
+  QTreeView* results_view_ = nullptr;
+  QMenu* results_menu_ = nullptr;
+  std::array<QLabel*, 7> status_panels_{};
+
+  std::unique_ptr<SearchBarAdapter> search_bar_;
+};
+
+}  // namespace quorvana::gui

@@ -1,0 +1,61 @@
+#include "gui/search_bar_adapter.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "gui/dialogs.h"
+#include "gui/gbk_qt.h"
+
+namespace quorvana::gui {
+
+SearchBarAdapter::SearchBarAdapter(const SearchBarWidgets& widgets, Dialogs& dialogs,
+                                   std::string result_address)
+    : w_(widgets), dialogs_(dialogs), result_address_(std::move(result_address)) {}
+
+std::string SearchBarAdapter::Keyword() const { return ToGbk(w_.keyword->text()); }
+
+void SearchBarAdapter::SetKeyword(const std::string& keyword) {
+  w_.keyword->setText(FromGbk(keyword));
+}
+
+std::string SearchBarAdapter::PortalText() const { return ToGbk(w_.portal->currentText()); }
+
+void SearchBarAdapter::SetPortalText(const std::string& portal) {
+  const QString text = FromGbk(portal);
+  // Any text is allowed; a known name also selects its item in the list.
+  const int item = w_.portal->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (item >= 0) w_.portal->setCurrentIndex(item);
+  w_.portal->setEditText(text);
+}
+
+int SearchBarAdapter::StartPage() const { return w_.start_page->value(); }
+void SearchBarAdapter::SetStartPage(int page) { w_.start_page->setValue(page); }
+bool SearchBarAdapter::Autosave() const { return w_.autosave->isChecked(); }
+void SearchBarAdapter::SetAutosave(bool checked) { w_.autosave->setChecked(checked); }
+int SearchBarAdapter::Pace() const { return w_.pace->value(); }
+void SearchBarAdapter::SetPace(int seconds) { w_.pace->setValue(seconds); }
+
+void SearchBarAdapter::SetButtons(bool search, bool stop, bool login) {
+  w_.search->setEnabled(search);
+  w_.stop->setEnabled(stop);
+  w_.login->setEnabled(login);
+}
+
+bool SearchBarAdapter::SearchEnabled() const { return w_.search->isEnabled(); }
+
+void SearchBarAdapter::SetStatus(int panel, const std::string& text) {
+  if (panel < 0 || panel >= static_cast<int>(w_.status.size())) return;
+  w_.status[static_cast<std::size_t>(panel)]->setText(FromGbk(text));
+}
+
+void SearchBarAdapter::Repaint() { w_.window->repaint(); }
+
+void SearchBarAdapter::ShowMessage(const std::string& text) {
+  dialogs_.Message(w_.window, FromGbk(text));
+}
+
+}  // namespace quorvana::gui

@@ -1,0 +1,69 @@
+// The search bar of the main window as the core's SearchBarView.
+//
+// Converts GBK <-> QString at this edge. Edit1, the current result-page
+// address, is not a widget: it lives here as a plain GBK string. A new keyword
+// resets the start page through the keyword box's own change handler, so the
+// program and the user's typing follow the same path.
+#pragma once
+
+#include <QPointer>
+#include <array>
+#include <string>
+
+#include "crawl/search_bar_view.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QWidget;
+
+namespace quorvana::gui {
+
+class Dialogs;
+
+struct SearchBarWidgets {
+  QLineEdit* keyword = nullptr;   // Edit5
+  QComboBox* portal = nullptr;    // ComboBox1
+  QSpinBox* start_page = nullptr; // SpinEdit2
+  QCheckBox* autosave = nullptr;  // CheckBox1
+  QSpinBox* pace = nullptr;       // SpinEdit1
+  QAbstractButton* search = nullptr;  // SpeedButton2
+  QAbstractButton* stop = nullptr;    // SpeedButton3
+  QAbstractButton* login = nullptr;   // SpeedButton4
+  std::array<QLabel*, 7> status{};    // StatusBar1's panels
+  QWidget* window = nullptr;
+};
+
+class SearchBarAdapter final : public SearchBarView {
+ public:
+  SearchBarAdapter(const SearchBarWidgets& widgets, Dialogs& dialogs, std::string result_address);
+
+  std::string Keyword() const override;
+  void SetKeyword(const std::string& keyword) override;
+  std::string ResultAddress() const override { return result_address_; }
+  void SetResultAddress(const std::string& address) override { result_address_ = address; }
+  std::string PortalText() const override;
+  void SetPortalText(const std::string& portal) override;
+  int StartPage() const override;
+  void SetStartPage(int page) override;
+  bool Autosave() const override;
+  void SetAutosave(bool checked) override;
+  int Pace() const override;
+  void SetPace(int seconds) override;
+
+  void SetButtons(bool search, bool stop, bool login) override;
+  bool SearchEnabled() const override;
+  void SetStatus(int panel, const std::string& text) override;
+  void Repaint() override;
+  void ShowMessage(const std::string& text) override;
+
+ private:
+  SearchBarWidgets w_;
+  Dialogs& dialogs_;
+  std::string result_address_;
+};
+
+}  // namespace quorvana::gui

@@ -1,0 +1,227 @@
+#include "gui/web_page_host.h"
+
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include "gui/gbk_qt.h"
+#include "io/error.h"
+
+namespace quorvana::gui {
+
+namespace {
+
+// Runs in the application world, out of the page's own scripts' reach. The
+// token marks the document: a new document has none until the first run.
+const QString kSnapshotScript = QStringLiteral(R"JS(
+(function () {
+  var token = window.__quorvanaDocument;
+  if (!token) {
+    token = String(Date.now()) + ':' + Math.random();
+    window.__quorvanaDocument = token;
+  }
+  var body = document.body;
+  var links = null;
+  if (document.links) {
+    links = [];
+    for (var i = 0; i < document.links.length; ++i) links.push(String(document.links[i].href));
+  }
+  return {token: token, href: String(location.href), text: body ? body.innerText : null,
+          links: links};
+})()
+)JS");
+
+bool IsText(const QVariant& value) { return value.typeId() == QMetaType::QString; }
+
+}  // namespace
+
+WebPageHost::WebPageHost(QWebEngineProfile* profile, QObject* parent)
+    : QObject(parent), profile_(profile) {
+  refresh_timer_.setInterval(kRefreshMs);
+  connect(&refresh_timer_, &QTimer::timeout, this, &WebPageHost::OnRefresh);
+  request_timeout_.setSingleShot(true);
+  request_timeout_.setInterval(kScriptTimeoutMs);
+  // A script that never answers (page torn down, renderer hung) must not
+  // block every later snapshot.
+  connect(&request_timeout_, &QTimer::timeout, this, [this] { request_in_flight_ = false; });
+  bodiless_timer_.setSingleShot(true);
+  bodiless_timer_.setInterval(kBodilessAfterMs);
+  connect(&bodiless_timer_, &QTimer::timeout, this, [this] {
+    if (snapshot_ || !page_) return;
+    snapshot_ = Snapshot{QString(), page_->url().toString(), std::nullopt, std::nullopt};
+    refresh_timer_.stop();
+    emit snapshotTaken();
+  });
+  CreatePage();
+}
+
+WebPageHost::~WebPageHost() {
+  // Script answers that arrive while the page is destroyed must find no page.
+  QWebEnginePage* page = page_;
+  page_ = nullptr;
+  delete page;
+}
+
+void WebPageHost::CreatePage() {
+  page_ = new QWebEnginePage(profile_, this);
+  connect(page_, &QWebEnginePage::loadingChanged, this, &WebPageHost::OnLoadingChanged);
+  // Links that want a new window open here, as they would in one browser
+  // control: the user's login clicks must not vanish.
+  connect(page_, &QWebEnginePage::newWindowRequested, this,
+          [this](QWebEngineNewWindowRequest& request) {
+            if (page_) request.openIn(page_);
+          });
+  if (view_) view_->setPage(page_);
+  loads_on_page_ = 0;
+}
+
+void WebPageHost::ReplacePage() {
+  QWebEnginePage* old = page_;
+  page_ = nullptr;
+  CreatePage();
+  ++generation_;
+  old->disconnect(this);
+  old->deleteLater();
+  last_token_.clear();
+}
+
+void WebPageHost::AttachView(QWebEngineView* view) {
+  view_ = view;
+  if (view_ && page_) view_->setPage(page_);
+}
+
+void WebPageHost::Navigate(const std::string& address) {
+  const QUrl url(FromGbk(address), QUrl::TolerantMode);
+  if (!url.isValid() || url.isEmpty()) throw Error("Invalid URL: " + address);
+  if (recycle_after_ > 0 && loads_on_page_ >= recycle_after_) ReplacePage();
+
+  const quint64 generation = ++generation_;
+  stale_token_ = snapshot_ ? snapshot_->token : last_token_;
+  snapshot_.reset();
+  requested_ = url;
+  started_ = false;
+  finished_ = false;
+  final_snapshot_ = false;
+  gate_open_ = false;
+  bodiless_timer_.stop();
+  // Posted before load(): everything queued ahead of it belongs to the
+  // previous load.
+  QMetaObject::invokeMethod(
+      this, [this, generation] {
+        if (generation == generation_) gate_open_ = true;
+      },
+      Qt::QueuedConnection);
+  page_->load(url);
+  ++loads_on_page_;
+  refresh_timer_.start();
+}
+
+void WebPageHost::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
+  if (!gate_open_) return;
+  if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+    // Ours, or one the user started in the page (a link, a login form).
+    started_ = true;
+    finished_ = false;
+    final_snapshot_ = false;
+    bodiless_timer_.stop();
+    refresh_timer_.start();
+    return;
+  }
+  if (!started_) return;  // the end of a load begun before this generation
+  // Succeeded, failed (an HTTP error page with a body included) or stopped:
+  // the document is complete either way.
+  finished_ = true;
+  loaded_mark_ = 9;
+  emit documentCompleted();
+  if (!snapshot_) bodiless_timer_.start();
+  if (!request_in_flight_) RequestSnapshot();
+  refresh_timer_.start();
+}
+
+void WebPageHost::OnRefresh() {
+  if (finished_ && final_snapshot_) {
+    refresh_timer_.stop();
+    return;
+  }
+  if (!request_in_flight_) RequestSnapshot();
+}
+
+void WebPageHost::RequestSnapshot() {
+  if (!page_) return;
+  request_in_flight_ = true;
+  request_timeout_.start();
+  const quint64 generation = generation_;
+  const quint64 request = ++request_;
+  const bool after_finish = finished_;
+  QPointer<WebPageHost> self(this);
+  QPointer<QWebEnginePage> page(page_);
+  page_->runJavaScript(kSnapshotScript, QWebEngineScript::ApplicationWorld,
+                       [self, page, generation, request, after_finish](const QVariant& result) {
+                         // The answer may come while the page or the host is
+                         // going away, or after the page was replaced.
+                         if (!self || !page || page.data() != self->page_) return;
+                         self->OnSnapshot(generation, request, after_finish, result);
+                       });
+}
+
+void WebPageHost::OnSnapshot(quint64 generation, quint64 request, bool after_finish,
+                             const QVariant& result) {
+  if (request == request_) {
+    request_in_flight_ = false;
+    request_timeout_.stop();
+  }
+  if (generation != generation_) return;
+  const QVariantMap map = result.toMap();
+  const QString token = map.value(QStringLiteral("token")).toString();
+  const QString href = map.value(QStringLiteral("href")).toString();
+  if (token.isEmpty()) return;  // the script did not run in a document
+  // Still the document that was shown when the navigation began.
+  if (!stale_token_.isEmpty() && token == stale_token_) return;
+  if (href == QLatin1String("about:blank") && requested_ != QUrl(QStringLiteral("about:blank"))) {
+    return;
+  }
+  stale_token_.clear();
+
+  Snapshot snapshot{token, href, std::nullopt, std::nullopt};
+  const QVariant text = map.value(QStringLiteral("text"));
+  if (IsText(text)) snapshot.body = ToGbk(text.toString());
+  const QVariant links = map.value(QStringLiteral("links"));
+  if (links.typeId() == QMetaType::QVariantList) {
+    std::vector<std::string> addresses;
+    const QVariantList list = links.toList();
+    addresses.reserve(static_cast<std::size_t>(list.size()));
+    for (const QVariant& link : list) addresses.push_back(ToGbk(link.toString()));
+    snapshot.links = std::move(addresses);
+  }
+  snapshot_ = std::move(snapshot);
+  last_token_ = token;
+  bodiless_timer_.stop();
+  if (after_finish && finished_) {
+    final_snapshot_ = true;
+    refresh_timer_.stop();
+  }
+  emit snapshotTaken();
+}
+
+std::string WebPageHost::BodyText() {
+  if (!snapshot_ || !snapshot_->body) throw Error("The document has no body");
+  return *snapshot_->body;
+}
+
+int WebPageHost::LinkCount() {
+  if (!snapshot_ || !snapshot_->links) throw Error("The document has no link list");
+  return static_cast<int>(snapshot_->links->size());
+}
+
+std::string WebPageHost::LinkAt(int index) {
+  const int count = LinkCount();
+  if (index < 0 || index >= count) {
+    throw Error("List index out of bounds (" + std::to_string(index) + ")");
+  }
+  return (*snapshot_->links)[static_cast<std::size_t>(index)];
+}
+
+}  // namespace quorvana::gui

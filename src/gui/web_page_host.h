@@ -1,0 +1,120 @@
+// The page host over Qt WebEngine: what the crawl needs of the browser.
+//
+// The core asks synchronous questions (is there a document? its body text?
+// its links?) while WebEngine answers scripts asynchronously. So the host
+// keeps a snapshot of the current document (address, body text as rendered,
+// resolved link addresses), taken by a script when a load finishes and
+// refreshed every few hundred milliseconds while a page is awaited, and
+// answers from it. Texts are converted to GBK here.
+//
+// Every Navigate starts a new generation; load signals and script answers of
+// older generations are ignored, because WebEngine queues its load signals and
+// a stale "finished" can arrive after the next load() has begun. A snapshot
+// is only taken for the new page once the document has changed (a per-document
+// token set by the script tells documents apart). A load that finishes but
+// never lets the script run (an error page) gets a document without body or
+// links, so the crawl's poll moves on instead of waiting for ever.
+//
+// The renderer's memory lives with the QWebEnginePage, so the page is
+// replaced on the same profile every `recycle_after` loads. Pages are deleted
+// before the profile, which must outlive the host.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "crawl/page_host.h"
+
+class QWebEngineLoadingInfo;
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace quorvana::gui {
+
+class WebPageHost final : public QObject, public PageHost {
+  Q_OBJECT
+
+ public:
+  static constexpr int kRefreshMs = 300;
+  static constexpr int kScriptTimeoutMs = 3000;
+  // How long after a finished load the script may stay silent before the
+  // document counts as one without body.
+  static constexpr int kBodilessAfterMs = 4000;
+  static constexpr int kDefaultRecycleAfter = 500;
+
+  explicit WebPageHost(QWebEngineProfile* profile, QObject* parent = nullptr);
+  ~WebPageHost() override;
+
+  // Shows the host's page in `view` (WebBrowser1), now and after every
+  // replacement of the page.
+  void AttachView(QWebEngineView* view);
+  QWebEnginePage* page() const { return page_; }
+  void SetRecycleAfter(int loads) { recycle_after_ = loads; }
+
+  // PageHost
+  void Navigate(const std::string& address) override;
+  bool HasDocument() override { return snapshot_.has_value(); }
+  int LoadedMark() const override { return loaded_mark_; }
+  void SetLoadedMark(int mark) override { loaded_mark_ = mark; }
+  std::string BodyText() override;
+  int LinkCount() override;
+  std::string LinkAt(int index) override;
+
+  // The address of the current snapshot, for tests and the status line.
+  QString SnapshotAddress() const { return snapshot_ ? snapshot_->href : QString(); }
+
+ signals:
+  // A document-complete event set LoadedMark to 9.
+  void documentCompleted();
+  // A new snapshot of the current document is available.
+  void snapshotTaken();
+
+ private:
+  struct Snapshot {
+    QString token;
+    QString href;
+    std::optional<std::string> body;                 // GBK; none: no body
+    std::optional<std::vector<std::string>> links;   // GBK; none: no link list
+  };
+
+  void CreatePage();
+  void ReplacePage();
+  void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+  void OnRefresh();
+  void RequestSnapshot();
+  void OnSnapshot(quint64 generation, quint64 request, bool after_finish, const QVariant& result);
+
+  QWebEngineProfile* profile_;
+  QPointer<QWebEngineView> view_;
+  QWebEnginePage* page_ = nullptr;
+  int recycle_after_ = kDefaultRecycleAfter;
+  int loads_on_page_ = 0;
+
+  quint64 generation_ = 0;
+  // Closed from Navigate until the queued marker of its generation arrives:
+  // signals queued before the load() are the previous page's.
+  bool gate_open_ = true;
+  bool started_ = false;   // a load of this generation has started
+  bool finished_ = false;  // ... and has finished
+  bool final_snapshot_ = false;  // a snapshot taken after the finish arrived
+  QUrl requested_;
+  QString stale_token_;    // the document shown when Navigate was called
+  QString last_token_;
+  int loaded_mark_ = 0;
+  std::optional<Snapshot> snapshot_;
+
+  quint64 request_ = 0;
+  bool request_in_flight_ = false;
+  QTimer refresh_timer_;
+  QTimer request_timeout_;
+  QTimer bodiless_timer_;
+};
+
+}  // namespace quorvana::gui

@@ -9,5 +9,7 @@ namespace quorvana::cli {
 
 std::unique_ptr<Command> MakeSearchUrlCommand();
 std::unique_ptr<Command> MakeLoginUrlCommand();
+std::unique_ptr<Command> MakeHarvestCommand();
+std::unique_ptr<Command> MakeReadContactCommand();
 
 }  // namespace quorvana::cli

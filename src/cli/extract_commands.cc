@@ -1,0 +1,140 @@
+// harvest and read-contact: the page readers over text in hand, without the
+// browser.
+//
+// The texts a browser would hand over (a result page's link addresses, a
+// contact page's body text) come from a file or stdin, UTF-8 by default;
+// --gbk reads and writes GBK bytes as the core holds them. The address on the
+// command line is always UTF-8.
+#include <algorithm>
+#include <iostream>
+#include <iterator>
+#include <ostream>
+
+#include "cli/commands.h"
+#include "crawl/page_host.h"
+#include "crawl/portal_profile.h"
+#include "extract/contact_reader.h"
+#include "extract/link_harvester.h"
+#include "io/error.h"
+#include "io/text_file.h"
+#include "text/encoding.h"
+#include "text/gbk_text.h"
+
+namespace quorvana::cli {
+
+namespace {
+
+// Only the three searchable portals have result and contact pages.
+PortalId RequireSearchPortal(const Arguments& args) {
+  if (!args.Has("portal")) throw UsageError{"--portal NAME is required"};
+  std::string name = args.Get("portal");
+  const PortalProfile* portal = FindPortal(text::Utf8ToGbk(name));
+  if (!portal || !portal->searchable) {
+    throw UsageError{"'" + name + "' is not a portal with contact pages (阿里巴巴, 慧聪中国, 万国商业)"};
+  }
+  return portal->id;
+}
+
+// The page's text as GBK: the file named, else all of stdin.
+std::string ReadPageInput(const Arguments& args) {
+  if (args.positional.size() > 1) throw UsageError{"takes at most one input file"};
+  std::string bytes;
+  if (args.positional.empty()) {
+    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (std::cin.bad()) throw Error("I/O error reading standard input");
+  } else {
+    try {
+      bytes = io::ReadWholeFile(args.positional[0]);
+    } catch (const Error& e) {
+      throw Error(text::Utf8ToGbk(args.positional[0]) + ": " + e.what());
+    }
+  }
+  if (args.Has("gbk")) return bytes;
+  // Editors on other systems like to start UTF-8 files with a byte-order mark;
+  // it is no part of the first link or line.
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  return text::Utf8ToGbk(bytes);
+}
+
+std::string ForOutput(const Arguments& args, const std::string& gbk) {
+  return args.Has("gbk") ? gbk : text::GbkToUtf8(gbk);
+}
+
+// A result page that is nothing but its links.
+class LinkListPageHost final : public PageHost {
+ public:
+  explicit LinkListPageHost(std::vector<std::string> links) : links_(std::move(links)) {}
+
+  void Navigate(const std::string&) override {}
+  bool HasDocument() override { return true; }
+  int LoadedMark() const override { return 9; }
+  void SetLoadedMark(int) override {}
+  std::string BodyText() override { return {}; }
+  int LinkCount() override { return static_cast<int>(links_.size()); }
+  std::string LinkAt(int index) override { return links_.at(static_cast<std::size_t>(index)); }
+
+ private:
+  std::vector<std::string> links_;
+};
+
+class HarvestCommand final : public Command {
+ public:
+  const char* Name() const override { return "harvest"; }
+  const char* Help() const override {
+    return "harvest --portal NAME [--gbk] [FILE]\n"
+           "      read a result page's link addresses, one a line, from FILE (default\n"
+           "      stdin); print the contact-page addresses a crawl would queue, one a\n"
+           "      line, in queue order; hosts from portals.conf in the data folder";
+  }
+  std::vector<std::string> Flags() const override { return {"gbk"}; }
+  int Run(const Arguments& args, std::ostream& out, std::ostream&) override {
+    PortalId portal = RequireSearchPortal(args);
+    PortalHosts hosts = LoadPortalHosts(DataFolder(args));
+    LinkListPageHost page(text::SplitLines(ReadPageInput(args)));
+    LinkQueue queue;
+    std::string work_line;
+    HarvestLinks(portal, hosts, page, queue, work_line);
+    for (const std::string& address : queue.Entries()) out << ForOutput(args, address) << "\n";
+    return kExitOk;
+  }
+};
+
+class ReadContactCommand final : public Command {
+ public:
+  const char* Name() const override { return "read-contact"; }
+  const char* Help() const override {
+    return "read-contact --portal NAME --url URL [--gbk] [FILE]\n"
+           "      read a contact page's body text from FILE (default stdin) as if\n"
+           "      loaded from URL; print the nine fields of the row it would add,\n"
+           "      joined by TAB (a TAB inside a field printed as a blank), or\n"
+           "      nothing when it would add none";
+  }
+  std::vector<std::string> Flags() const override { return {"gbk"}; }
+  int Run(const Arguments& args, std::ostream& out, std::ostream&) override {
+    PortalId portal = RequireSearchPortal(args);
+    if (!args.Has("url")) throw UsageError{"--url URL is required"};
+    std::string url = text::Utf8ToGbk(args.Get("url"));
+    std::optional<CompanyRecord> record = ReadContactText(portal, ReadPageInput(args), url);
+    if (!record) return kExitOk;
+    std::string row;
+    for (int c = 0; c < CompanyRecord::kFieldCount; ++c) {
+      std::string field = record->Field(c);
+      // Keeps the row at nine columns; the web-site value of one portal may
+      // start with the blanks of its page line, tabs included.
+      std::replace(field.begin(), field.end(), '\t', ' ');
+      if (c > 0) row += '\t';
+      row += field;
+    }
+    out << ForOutput(args, row) << "\n";
+    return kExitOk;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeHarvestCommand() { return std::make_unique<HarvestCommand>(); }
+std::unique_ptr<Command> MakeReadContactCommand() {
+  return std::make_unique<ReadContactCommand>();
+}
+
+}  // namespace quorvana::cli

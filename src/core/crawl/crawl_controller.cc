@@ -108,8 +108,7 @@ void CrawlController::LoadResultPage() {
     FinishSearch();
     return;
   }
-  state_.CurrentUrl =
-      ResultPageUrl(*state_.Portal, {state_.SearchBase, state_.SearchSuffix}, page);
+  state_.CurrentUrl = ResultPageUrl(*state_.Portal, {state_.SearchBase, state_.SearchSuffix}, page);
   view_.SetResultAddress(state_.CurrentUrl);
   page_host_.SetLoadedMark(0);
   // Reset for every portal: a count left over from a stopped crawl's wait

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,7 +40,8 @@ class EventLog final : public CrawlObserver {
 
   void ResultPageLoading(int page) override { Add("page " + std::to_string(page), true); }
   void ContactPageLoading(const std::string& url) override {
-    std::string shown = url.starts_with(kContactHost) ? url.substr(7 + 7) : url;
+    std::string_view host(kContactHost);
+    std::string shown = url.starts_with(host) ? url.substr(host.size()) : url;
     Add("contact " + shown, true);
   }
   void SearchFinished() override { Add("finished", false); }
@@ -69,27 +71,26 @@ class CrawlControllerTest : public ::testing::Test {
   // Readers free of portal rules: every link is queued as it is; a contact
   // page's first line is the company, its address the web site.
   CrawlReaders Readers() {
-    return {
-        [this](PortalId portal, const PortalHosts&, PageHost& page_host, LinkQueue& queue,
-               std::string& work_line) {
-          reader_portals.push_back(portal);
-          queue.Clear();
-          for (int i = 0; i < page_host.LinkCount(); ++i) {
-            work_line = page_host.LinkAt(i);
-            queue.AddUnique(work_line);
-          }
-          if (host.current == harvest_fails_at) throw Error("broken link list");
-        },
-        [this](PortalId portal, PageHost& page_host, const std::string& url,
-               text::PageLines& page_text, std::string&) -> std::optional<CompanyRecord> {
-          reader_portals.push_back(portal);
-          page_text.Assign(page_host.BodyText());
-          if (page_text.Count() == 0) return std::nullopt;
-          CompanyRecord record;
-          record.CompanyName = page_text.Line(0);
-          record.WebSite = url;
-          return record;
-        }};
+    return {[this](PortalId portal, const PortalHosts&, PageHost& page_host, LinkQueue& queue,
+                   std::string& work_line) {
+              reader_portals.push_back(portal);
+              queue.Clear();
+              for (int i = 0; i < page_host.LinkCount(); ++i) {
+                work_line = page_host.LinkAt(i);
+                queue.AddUnique(work_line);
+              }
+              if (host.current == harvest_fails_at) throw Error("broken link list");
+            },
+            [this](PortalId portal, PageHost& page_host, const std::string& url,
+                   text::PageLines& page_text, std::string&) -> std::optional<CompanyRecord> {
+              reader_portals.push_back(portal);
+              page_text.Assign(page_host.BodyText());
+              if (page_text.Count() == 0) return std::nullopt;
+              CompanyRecord record;
+              record.CompanyName = page_text.Line(0);
+              record.WebSite = url;
+              return record;
+            }};
   }
 
   void WriteSettings() {
@@ -126,17 +127,25 @@ class CrawlControllerTest : public ::testing::Test {
   void Run(const std::string& script) {
     for (char c : script) {
       switch (c) {
-        case 'S': crawl.SpeedButton2Click(); break;
-        case 'X': crawl.SpeedButton3Click(); break;
-        case 't': ASSERT_TRUE(clock.RunNextTick()) << script; break;
-        default: FAIL() << "bad script " << script;
+        case 'S':
+          crawl.SpeedButton2Click();
+          break;
+        case 'X':
+          crawl.SpeedButton3Click();
+          break;
+        case 't':
+          ASSERT_TRUE(clock.RunNextTick()) << script;
+          break;
+        default:
+          FAIL() << "bad script " << script;
       }
     }
   }
 
   std::vector<std::string> Companies() const {
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < results.RowCount(); ++i) names.push_back(results.Row(i).CompanyName);
+    for (std::size_t i = 0; i < results.RowCount(); ++i)
+      names.push_back(results.Row(i).CompanyName);
     return names;
   }
 
@@ -157,8 +166,9 @@ class CrawlControllerTest : public ::testing::Test {
   int page_at_write = 0;
   bool timer1_at_write = true;
 
-  CrawlController crawl{host, timer1, timer2, timer3, view, results, PortalHosts{},
-                        [this] { WriteSettings(); }, Readers()};
+  CrawlController crawl{host,     timer1,  timer2,        timer3,
+                        view,     results, PortalHosts{}, [this] { WriteSettings(); },
+                        Readers()};
 };
 
 struct TransitionCase {
@@ -201,6 +211,7 @@ TEST_P(CrawlTransitionTest, EndsInState) {
   EXPECT_EQ(settings_writes, c.settings_writes);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, CrawlTransitionTest,
     ::testing::Values(
@@ -224,6 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         TransitionCase{"StopAfterFinish", 1, {"a"}, true, true, "SXtX", Phase::kIdle, 1, 0, 0, 0, 1},
         TransitionCase{"SearchAfterFinish", 1, {"a"}, true, true, "SXtS", Phase::kResultWait, 2, 0, 0, 0, 1}),
     [](const ::testing::TestParamInfo<TransitionCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(CrawlControllerTest, WalksQueueInOrderAtThePace) {
   view.pace = 3;
@@ -240,10 +252,10 @@ TEST_F(CrawlControllerTest, WalksQueueInOrderAtThePace) {
   // The first contact poll keeps the owner's 8000 ms; an empty result page
   // is followed at once by the next; page 4 does not exist, its harvest
   // fails and the stop takes effect there.
-  EXPECT_EQ(log.events, (std::vector<std::string>{"page 1 @0", "contact a @3000",
-                                                  "contact b @11000", "page 2 @14000",
-                                                  "page 3 @17000", "contact c @20000",
-                                                  "page 4 @23000", "finished @26000"}));
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"page 1 @0", "contact a @3000", "contact b @11000",
+                                      "page 2 @14000", "page 3 @17000", "contact c @20000",
+                                      "page 4 @23000", "finished @26000"}));
   for (std::size_t i = 1; i < log.load_times.size(); ++i) {
     EXPECT_GE(log.load_times[i] - log.load_times[i - 1], 3000) << "load " << i;
   }
@@ -255,32 +267,23 @@ TEST_F(CrawlControllerTest, WalksQueueInOrderAtThePace) {
   EXPECT_EQ(view.status[3], "4");
 }
 
-TEST_F(CrawlControllerTest, FirstContactPollAfter8000MsWhateverThePace) {
-  for (int pace : {1, 20}) {
-    SCOPED_TRACE(pace);
-    FakeClock local_clock;
-    FakeTimer t1{local_clock, "Timer1", 8000}, t2{local_clock, "Timer2", 8000};
-    FakeTimer t3{local_clock, "Timer3", 600000};
-    EventLog events{local_clock};
-    CrawlController controller{host, t1, t2, t3, view, results, PortalHosts{}, [] {}, Readers()};
-    controller.SetObserver(&events);
-    t1.OnTick([&] { controller.Timer1Timer(); });
-    t2.OnTick([&] { controller.Timer2Timer(); });
-    view.pace = pace;
-    view.start_page = 1;
-    ResultPage(1, {Contact("a"), Contact("b")});
-    ContactPages({"a", "b"});
+class FirstContactPollTest : public CrawlControllerTest,
+                             public ::testing::WithParamInterface<int> {};
 
-    controller.SpeedButton2Click();
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(local_clock.RunNextTick());
+TEST_P(FirstContactPollTest, Comes8000MsAfterTheLoadWhateverThePace) {
+  view.pace = GetParam();
+  ResultPage(1, {Contact("a"), Contact("b")});
+  ContactPages({"a", "b"});
 
-    int p = pace * 1000;
-    EXPECT_EQ(events.events,
-              (std::vector<std::string>{"page 1 @0", "contact a @" + std::to_string(p),
-                                        "contact b @" + std::to_string(p + 8000),
-                                        "page 2 @" + std::to_string(2 * p + 8000)}));
-  }
+  Run("Sttt");
+
+  int p = GetParam() * 1000;
+  EXPECT_EQ(log.events, (std::vector<std::string>{"page 1 @0", "contact a @" + std::to_string(p),
+                                                  "contact b @" + std::to_string(p + 8000),
+                                                  "page 2 @" + std::to_string(2 * p + 8000)}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Paces, FirstContactPollTest, ::testing::Values(1, 20));
 
 TEST_F(CrawlControllerTest, PageWithoutMarkIsReadAtThe21stTickWithADocument) {
   view.pace = 2;
@@ -336,11 +339,9 @@ struct RefusedSearch {
 
 TEST_F(CrawlControllerTest, RefusedSearchChangesNothing) {
   const RefusedSearch cases[] = {
-      {"阿里巴巴", 1000000, true},
-      {"慧聪中国", 10000000, true},
+      {"阿里巴巴", 1000000, true}, {"慧聪中国", 10000000, true},
       {"中国制造", 1, false},  // Login only
-      {"阿里巴巴 ", 1, false},
-      {"", 1, false},
+      {"阿里巴巴 ", 1, false},     {"", 1, false},
   };
   CompanyRecord kept;
   kept.CompanyName = "kept";
@@ -448,9 +449,9 @@ TEST_F(CrawlControllerTest, ReaderErrorsMoveTheCrawlOn) {
 
   // Page 2's harvest fails after queuing b and c: the cursor goes back to the
   // queue's start. Reading b fails: no record, the cursor stays on c.
-  EXPECT_EQ(log.events, (std::vector<std::string>{"page 1 @0", "contact a @8000", "page 2 @16000",
-                                                  "contact b @24000", "contact c @32000",
-                                                  "page 3 @40000"}));
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"page 1 @0", "contact a @8000", "page 2 @16000",
+                                      "contact b @24000", "contact c @32000", "page 3 @40000"}));
   EXPECT_EQ(Companies(), (std::vector<std::string>{"a", "c"}));
 }
 
@@ -531,9 +532,9 @@ TEST_F(CrawlControllerTest, SecondErrorEscapesThePoll) {
 }
 
 TEST_F(CrawlControllerTest, OnlyWebAddressesAreLoaded) {
-  ResultPage(1, {"file:///etc/passwd", "javascript:alert(1)", "HTTPS://c.test/A", "ftp://c.test/x",
-                 " http://c.test/lead", "c.test/relative", "http:/c.test/one-slash",
-                 "Http://c.test/b"});
+  ResultPage(
+      1, {"file:///etc/passwd", "javascript:alert(1)", "HTTPS://c.test/A", "ftp://c.test/x",
+          " http://c.test/lead", "c.test/relative", "http:/c.test/one-slash", "Http://c.test/b"});
   host.AddPage("HTTPS://c.test/A", FakePage{"A", {}});
   host.AddPage("Http://c.test/b", FakePage{"b", {}});
 

@@ -267,10 +267,10 @@ TEST_F(CrawlControllerTest, WalksQueueInOrderAtThePace) {
   EXPECT_EQ(view.status[3], "4");
 }
 
-class FirstContactPollTest : public CrawlControllerTest,
-                             public ::testing::WithParamInterface<int> {};
+class CrawlFirstContactPollTest : public CrawlControllerTest,
+                                  public ::testing::WithParamInterface<int> {};
 
-TEST_P(FirstContactPollTest, Comes8000MsAfterTheLoadWhateverThePace) {
+TEST_P(CrawlFirstContactPollTest, Comes8000MsAfterTheLoadWhateverThePace) {
   view.pace = GetParam();
   ResultPage(1, {Contact("a"), Contact("b")});
   ContactPages({"a", "b"});
@@ -283,7 +283,7 @@ TEST_P(FirstContactPollTest, Comes8000MsAfterTheLoadWhateverThePace) {
                                                   "page 2 @" + std::to_string(2 * p + 8000)}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paces, FirstContactPollTest, ::testing::Values(1, 20));
+INSTANTIATE_TEST_SUITE_P(Paces, CrawlFirstContactPollTest, ::testing::Values(1, 20));
 
 TEST_F(CrawlControllerTest, PageWithoutMarkIsReadAtThe21stTickWithADocument) {
   view.pace = 2;

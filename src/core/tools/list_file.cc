@@ -1,0 +1,106 @@
+#include "tools/list_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "io/error.h"
+#include "text/encoding.h"
+
+namespace quorvana::tools {
+
+ListFileReader::ListFileReader(const std::string& path) {
+  file_ = std::fopen(path.c_str(), "rb");
+  if (!file_) ThrowIoError(errno);
+  // fopen accepts a folder on Linux; say so now rather than at the first read.
+  struct stat st;
+  if (::fstat(::fileno(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(file_);
+    file_ = nullptr;
+    ThrowIoError(EISDIR);
+  }
+}
+
+ListFileReader::~ListFileReader() {
+  if (file_) std::fclose(file_);
+}
+
+bool ListFileReader::Refill() {
+  begin_ = 0;
+  end_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+  if (end_ == 0 && std::ferror(file_)) ThrowIoError(errno);
+  return end_ > 0;
+}
+
+bool ListFileReader::Next(std::string* line) {
+  line->clear();
+  bool any = false;
+  for (;;) {
+    if (begin_ == end_ && !Refill()) break;
+    any = true;
+    const char* start = buffer_ + begin_;
+    const void* lf = std::memchr(start, '\n', end_ - begin_);
+    if (lf) {
+      std::size_t n = static_cast<const char*>(lf) - start;
+      line->append(start, n);
+      begin_ += n + 1;
+      if (!line->empty() && line->back() == '\r') line->pop_back();
+      return true;
+    }
+    line->append(start, end_ - begin_);
+    begin_ = end_;
+  }
+  // A last line without its end. A lone CR there is a line end too.
+  if (!line->empty() && line->back() == '\r') line->pop_back();
+  return any;
+}
+
+std::string ReadWholeListFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowIoError(errno);
+  struct stat st;
+  std::string data;
+  int err = 0;
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    err = EISDIR;
+  } else {
+    // The size is a hint only: the file may grow or shrink while it is read.
+    // One spare byte lets the end show without growing (and copying) the text.
+    data.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t used = 0;
+    for (;;) {
+      if (used == data.size()) data.resize(data.size() + 65536);
+      ssize_t n = ::read(fd, data.data() + used, data.size() - used);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) err = errno;
+      if (n <= 0) break;
+      used += static_cast<std::size_t>(n);
+    }
+    data.resize(used);
+  }
+  ::close(fd);
+  if (err) ThrowIoError(err);
+  return data;
+}
+
+void CheckCanReplace(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return;  // a new file: creating it will tell
+  if (S_ISDIR(st.st_mode)) ThrowIoError(EISDIR);
+  if (::access(path.c_str(), W_OK) != 0) ThrowIoError(errno);
+}
+
+std::string LineFromDisk(std::string_view line, ListEncoding encoding) {
+  return encoding == ListEncoding::kUtf8 ? text::Utf8ToGbk(line) : std::string(line);
+}
+
+std::string LineToDisk(std::string_view line, ListEncoding encoding) {
+  return encoding == ListEncoding::kUtf8 ? text::GbkToUtf8(line) : std::string(line);
+}
+
+}  // namespace quorvana::tools

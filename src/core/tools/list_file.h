@@ -1,0 +1,54 @@
+// Reading and replacing the list files of the two list tools.
+//
+// ListFileReader hands out one line at a time from a 64 KiB buffer, so a
+// converter holds one line whatever the file size. Lines end at LF, with or
+// without a CR before it; the last line may lack its end. Errors throw Error
+// with the run-time's message. Not thread-safe; one reader per file.
+//
+// CheckCanReplace refuses an output target before any work is done: a folder,
+// or a file the user made read-only (a rename would silently replace it).
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace quorvana::tools {
+
+// How list files are encoded on disk. The tools work on GBK; kUtf8 converts
+// each line when it is read and written.
+enum class ListEncoding { kGbk, kUtf8 };
+
+class ListFileReader {
+ public:
+  // Opens `path` for reading; throws Error ("File not found", ...).
+  explicit ListFileReader(const std::string& path);
+  ~ListFileReader();
+  ListFileReader(const ListFileReader&) = delete;
+  ListFileReader& operator=(const ListFileReader&) = delete;
+
+  // The next line without its end into *line. False at the end of the file.
+  bool Next(std::string* line);
+
+ private:
+  bool Refill();
+
+  std::FILE* file_ = nullptr;
+  char buffer_[65536];
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+};
+
+// The whole file in one allocation of its size, so a large list costs its
+// size and no more. Throws Error ("File not found", ...).
+std::string ReadWholeListFile(const std::string& path);
+
+// Throws Error (run-time message) when `path` names a folder or a file that
+// exists and may not be written.
+void CheckCanReplace(const std::string& path);
+
+// The bytes of a list file line as the tools see them (GBK), and back.
+std::string LineFromDisk(std::string_view line, ListEncoding encoding);
+std::string LineToDisk(std::string_view line, ListEncoding encoding);
+
+}  // namespace quorvana::tools

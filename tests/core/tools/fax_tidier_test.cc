@@ -1,0 +1,129 @@
+#include "tools/fax_tidier.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "io/error.h"
+#include "support/temp_dir.h"
+
+namespace quorvana::tools {
+namespace {
+
+using quorvana::testing::TempDir;
+
+struct TidyCase {
+  const char* line;
+  const char* number;
+  bool kept;
+};
+
+class TidyFaxNumberTest : public ::testing::TestWithParam<TidyCase> {};
+
+TEST_P(TidyFaxNumberTest, NormalisesAndFilters) {
+  const TidyCase& c = GetParam();
+  std::string number = TidyFaxNumber(c.line);
+  EXPECT_EQ(number, c.number) << c.line;
+  EXPECT_EQ(KeepFaxNumber(number, DefaultRejectList()), c.kept) << c.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TidyFaxNumberTest,
+    ::testing::Values(
+        TidyCase{"0755-12345678", "075512345678", true},
+        TidyCase{"0755 1234 5678", "075512345678", true},
+        TidyCase{"0755-1234567", "07551234567", true},
+        TidyCase{"86-755-12345678", "075512345678", true},
+        TidyCase{"0086 755 12345678", "075512345678", true},
+        TidyCase{"0755-12345678,0755-87654321", "075512345678", true},
+        TidyCase{"0755-12345678/87654321", "075512345678", true},
+        TidyCase{"０７５５-１２３４５６７８", "075512345678", true},
+        TidyCase{"13812345678", "013812345678", true},
+        TidyCase{"0991-1234567", "09911234567", false}, TidyCase{"00852-12345678", "0", false},
+        TidyCase{"852-12345678", "085212345678", true}, TidyCase{"12345678", "012345678", false},
+        TidyCase{"(0755)12345678", "0(0755)12345678", false},
+        TidyCase{"+86-755-12345678", "0+8675512345678", false}, TidyCase{",", "0", false},
+        // Replacements do not rescan what they put in.
+        TidyCase{"0755 -- 1234   5678", "075512345678", true},
+        // Full-width hyphen and extension text stay: too long.
+        TidyCase{"0755－12345678", "0755－12345678", false},
+        TidyCase{"传真 0755 -- 1234  5678", "0传真075512345678", false},
+        // A lead byte takes the next byte with it, even a blank.
+        TidyCase{"\x81 -1", "0\x81 1", false}));
+
+TEST(KeepFaxNumberTest, RejectLinesCompareWholeAndIgnoreCase) {
+  EXPECT_FALSE(KeepFaxNumber("07551234567", {"0755"}));
+  EXPECT_TRUE(KeepFaxNumber("07551234567", {" 0755", "0755 ", "075", "07551", ""}));
+  EXPECT_FALSE(KeepFaxNumber("0a551234567", {"0A55"}));
+  EXPECT_FALSE(KeepFaxNumber("0755123456", {}));     // 10 bytes
+  EXPECT_FALSE(KeepFaxNumber("0755123456789", {}));  // 13 bytes
+}
+
+TEST(FaxTidierTest, RunKeepsOrderDuplicatesAndSkipsBlankLines) {
+  TempDir dir;
+  // CR LF, LF and CR line ends; a line of blanks; "," alone; a duplicate.
+  dir.Write("in.txt", "0755-12345678\r\n   \n,\r0991-1234567\n0755-12345678\n13812345678");
+  FaxTidier tidier;
+  EXPECT_EQ(tidier.Run(dir.File("in.txt"), dir.File("out.txt"), DefaultRejectList()), 3u);
+  EXPECT_EQ(dir.Read("out.txt"), "075512345678\r\n075512345678\r\n013812345678\r\n");
+  EXPECT_EQ(tidier.SourceLines().size(), 6u);
+  EXPECT_EQ(tidier.KeptNumbers().size(), 3u);
+
+  // A reject line drops its area code; with a blank before it, nothing.
+  EXPECT_EQ(tidier.Run(dir.File("in.txt"), dir.File("out.txt"), {"0755"}), 2u);
+  EXPECT_EQ(dir.Read("out.txt"), "09911234567\r\n013812345678\r\n");
+  EXPECT_EQ(tidier.Run(dir.File("in.txt"), dir.File("out.txt"), {" 0755"}), 4u);
+}
+
+TEST(FaxTidierTest, NothingKeptGivesAnEmptyFile) {
+  TempDir dir;
+  dir.Write("in.txt", "12345678\r\n");
+  dir.Write("out.txt", "old\r\n");
+  FaxTidier tidier;
+  EXPECT_EQ(tidier.Run(dir.File("in.txt"), dir.File("out.txt"), DefaultRejectList()), 0u);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("out.txt")));
+  EXPECT_EQ(dir.Read("out.txt"), "");
+}
+
+TEST(FaxTidierTest, InputMayBeTheOutput) {
+  TempDir dir;
+  dir.Write("fax.txt", "0755 1234 5678\n12345678\n");
+  FaxTidier tidier;
+  EXPECT_EQ(tidier.Run(dir.File("fax.txt"), dir.File("fax.txt"), DefaultRejectList()), 1u);
+  EXPECT_EQ(dir.Read("fax.txt"), "075512345678\r\n");
+}
+
+TEST(FaxTidierTest, OpenFailureLeavesTheLastResult) {
+  TempDir dir;
+  dir.Write("in.txt", "0755-12345678\n");
+  FaxTidier tidier;
+  tidier.Run(dir.File("in.txt"), dir.File("out.txt"), DefaultRejectList());
+  try {
+    tidier.Run(dir.File("none.txt"), dir.File("out2.txt"), DefaultRejectList());
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.File("none.txt"));
+  }
+  EXPECT_EQ(tidier.KeptNumbers(), std::vector<std::string>{"075512345678"});
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out2.txt")));
+}
+
+TEST(FaxTidierTest, CreateFailureKeepsTheNewResultAndWritesNothing) {
+  TempDir dir;
+  dir.Write("in.txt", "0755-1234567\n");
+  std::filesystem::create_directory(dir.File("folder"));
+  FaxTidier tidier;
+  for (const std::string& target : {dir.File("missing/out.txt"), dir.File("folder")}) {
+    try {
+      tidier.Run(dir.File("in.txt"), target, DefaultRejectList());
+      FAIL() << "no error for " << target;
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot create file " + target);
+    }
+    EXPECT_EQ(tidier.KeptNumbers(), std::vector<std::string>{"07551234567"});
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("folder")));
+}
+
+}  // namespace
+}  // namespace quorvana::tools

@@ -1,0 +1,171 @@
+#include "tools/field_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "io/error.h"
+#include "support/file_size_limit.h"
+#include "support/temp_dir.h"
+
+namespace quorvana::tools {
+namespace {
+
+using quorvana::testing::TempDir;
+
+FieldSelection Select(const std::vector<int>& fields, std::string separator) {
+  FieldSelection selection;
+  for (int f : fields) selection.ticked[f - 1] = true;
+  selection.separator = std::move(separator);
+  return selection;
+}
+
+constexpr const char* kRecord =
+    "  ABC Machine Co|Zhang San|0755-1111|13800000000|0755-2222|WWW.ABC.COM|M01|518000|"
+    "Shenzhen Road 1 \t";
+
+struct LineCase {
+  const char* name;
+  std::string line;
+  std::vector<int> fields;
+  std::string separator;
+  std::string expected;
+};
+
+class ConvertFieldLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ConvertFieldLineTest, Converts) {
+  const LineCase& c = GetParam();
+  EXPECT_EQ(ConvertFieldLine(c.line, Select(c.fields, c.separator)), c.expected);
+}
+
+const std::string kLong(300, 'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertFieldLineTest,
+    ::testing::Values(
+        LineCase{"CapitalsLowered", kRecord, {1, 6}, ",", "abc machine co,www.abc.com"},
+        LineCase{"LeadingSeparatorDropped", kRecord, {2}, ";", "zhang san"},
+        LineCase{"LongSeparatorKept", kRecord, {2}, "::", "::zhang san"},
+        LineCase{"DoubleByteSeparatorKept", kRecord, {2, 3}, "；", "；zhang san；0755-1111"},
+        LineCase{"EmptySeparator", kRecord, {2, 3}, "", "zhang san0755-1111"},
+        LineCase{"NameStartingWithSeparator", ",Co|x", {1, 9}, ",", "co,x"},
+        LineCase{"NoBoxTicked", kRecord, {}, "|", ""},
+        LineCase{"EmptyLineGivesSeparators", "", {2, 5, 9}, "|", "||"},
+        LineCase{"EmptyLineOnlyFirstBox", "", {1}, "|", ""},
+        LineCase{"ThreeFieldsAllBoxes", "a|b|c", {1, 2, 3, 4, 5, 6, 7, 8, 9}, "|", "a|b|||||||c"},
+        LineCase{"NoBarIsAllFieldNine", "Only", {1, 9}, ",", "only"},
+        LineCase{"TenFieldsRestInNine", "1|2|3|4|5|6|7|8|9|10", {9}, ",", "9|10"},
+        // Every byte of a long line is kept: no field and no dropped-separator
+        // result is cut at 255 bytes.
+        LineCase{"LongLineKeepsTail",
+                 kLong + "|" + kLong + "|3|4|5|6|7|8|" + kLong + "Z",
+                 {2, 9},
+                 ";",
+                 kLong + ";" + kLong + "z"},
+        LineCase{"LongLineWithoutBar", kLong + kLong, {9}, "#", kLong + kLong},
+        // A double-byte character whose trail byte is "|" or a capital is
+        // one unit: not split there, not lowered.
+        LineCase{"TrailByteBar",
+                 "\x81\x7C"
+                 "A|B",
+                 {1, 9},
+                 ",",
+                 "\x81\x7C"
+                 "a,b"},
+        LineCase{"TrailByteCapital",
+                 "\x81\x41"
+                 "X|\x81\x5A",
+                 {1, 9},
+                 ",",
+                 "\x81\x41"
+                 "x,\x81\x5A"}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+TEST(ConvertFieldListTest, OneCrLfLineForEveryInputLine) {
+  TempDir dir;
+  // LF, CR LF, a blank line and a last line without its end.
+  dir.Write("in.txt", "A|b\r\nC|d\n\nE|f");
+  EXPECT_EQ(ConvertFieldList(dir.File("in.txt"), dir.File("out.txt"), Select({1, 9}, ";")), 4);
+  EXPECT_EQ(dir.Read("out.txt"), "a;b\r\nc;d\r\n\r\ne;f\r\n");
+
+  std::string many;
+  for (int i = 0; i < 120; ++i) many += "x|y\n";
+  dir.Write("many.txt", many);
+  EXPECT_EQ(ConvertFieldList(dir.File("many.txt"), dir.File("out.txt"), Select({9}, "|")), 120);
+  std::string expected;
+  for (int i = 0; i < 120; ++i) expected += "y\r\n";
+  EXPECT_EQ(dir.Read("out.txt"), expected);
+
+  dir.Write("empty.txt", "");
+  EXPECT_EQ(ConvertFieldList(dir.File("empty.txt"), dir.File("out.txt"), Select({1}, "|")), 0);
+  EXPECT_EQ(dir.Read("out.txt"), "");
+}
+
+TEST(ConvertFieldListTest, LineLongerThanTheReadBuffer) {
+  TempDir dir;
+  std::string name(200000, 'k');
+  dir.Write("in.txt", name + "|tail\r\nnext|x\r\n");
+  EXPECT_EQ(ConvertFieldList(dir.File("in.txt"), dir.File("out.txt"), Select({1, 9}, ",")), 2);
+  EXPECT_EQ(dir.Read("out.txt"), name + ",tail\r\nnext,x\r\n");
+}
+
+TEST(ConvertFieldListTest, InputMayBeTheOutput) {
+  TempDir dir;
+  dir.Write("list.txt", "A|B\nC|D\n");
+  EXPECT_EQ(ConvertFieldList(dir.File("list.txt"), dir.File("list.txt"), Select({9}, "|")), 2);
+  EXPECT_EQ(dir.Read("list.txt"), "b\r\nd\r\n");
+}
+
+TEST(ConvertFieldListTest, UnreadableInputCreatesNoOutput) {
+  TempDir dir;
+  try {
+    ConvertFieldList(dir.File("none.txt"), dir.File("out.txt"), Select({1}, "|"));
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "File not found");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
+  std::filesystem::create_directory(dir.File("folder"));
+  EXPECT_THROW(ConvertFieldList(dir.File("folder"), dir.File("out.txt"), Select({1}, "|")), Error);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
+}
+
+// Targets that cannot be created even by root: a missing folder, a folder.
+TEST(ConvertFieldListTest, UncreatableOutputWritesNothing) {
+  TempDir dir;
+  dir.Write("in.txt", "a|b\n");
+  std::filesystem::create_directory(dir.File("folder"));
+  for (const std::string& target : {dir.File("missing/out.txt"), dir.File("folder")}) {
+    EXPECT_THROW(ConvertFieldList(dir.File("in.txt"), target, Select({1}, "|")), Error) << target;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("folder")));
+  EXPECT_EQ(dir.Read("in.txt"), "a|b\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
+TEST(ConvertFieldListTest, WriteFailureKeepsTheOldOutput) {
+  TempDir dir;
+  dir.Write("in.txt", std::string(4000, 'a') + "\n" + std::string(4000, 'b') + "\n");
+  dir.Write("out.txt", "old\r\n");
+  {
+    quorvana::testing::FileSizeLimit limit(1000);
+    EXPECT_THROW(ConvertFieldList(dir.File("in.txt"), dir.File("out.txt"), Select({9}, "|")),
+                 Error);
+  }
+  EXPECT_EQ(dir.Read("out.txt"), "old\r\n");
+}
+
+TEST(ConvertFieldListTest, Utf8FilesAreConvertedAtTheEdge) {
+  TempDir dir;
+  dir.Write("in.txt", "\xE5\x85\xAC\xE5\x8F\xB8|X\n");  // UTF-8 "公司"
+  ConvertFieldList(dir.File("in.txt"), dir.File("out.txt"), Select({1, 9}, "，"),
+                   ListEncoding::kUtf8);
+  EXPECT_EQ(dir.Read("out.txt"), "\xE5\x85\xAC\xE5\x8F\xB8\xEF\xBC\x8Cx\r\n");
+}
+
+}  // namespace
+}  // namespace quorvana::tools

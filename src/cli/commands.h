@@ -9,6 +9,8 @@ namespace quorvana::cli {
 
 std::unique_ptr<Command> MakeSearchUrlCommand();
 std::unique_ptr<Command> MakeLoginUrlCommand();
+std::unique_ptr<Command> MakeConvertCommand();
+std::unique_ptr<Command> MakeTidyFaxCommand();
 std::unique_ptr<Command> MakeHarvestCommand();
 std::unique_ptr<Command> MakeReadContactCommand();
 

@@ -16,6 +16,8 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   std::vector<std::unique_ptr<Command>> commands;
   commands.push_back(quorvana::cli::MakeSearchUrlCommand());
   commands.push_back(quorvana::cli::MakeLoginUrlCommand());
+  commands.push_back(quorvana::cli::MakeConvertCommand());
+  commands.push_back(quorvana::cli::MakeTidyFaxCommand());
   commands.push_back(quorvana::cli::MakeHarvestCommand());
   commands.push_back(quorvana::cli::MakeReadContactCommand());
   return commands;

@@ -1,0 +1,127 @@
+// Throughput and peak memory of the two list tools over a generated list of
+// 1,000,000 lines (about 60 MB each), written into /tmp when the bench starts
+// and removed at its end.
+//
+// Peak memory is the process's ru_maxrss, which only grows: the converter
+// runs first, so its figure is its own; the tidier's includes the converter's.
+// Aims: 100 MB/s or more each; the converter flat under 20 MB; the tidier
+// under twice the input size.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tools/fax_tidier.h"
+#include "tools/field_converter.h"
+
+namespace {
+
+constexpr int kLines = 1000000;
+
+std::string g_records;
+std::string g_faxes;
+std::string g_output;
+
+double PeakRssMegabytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+long FileSize(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return 0;
+  std::fseek(f, 0, SEEK_END);
+  long size = std::ftell(f);
+  std::fclose(f);
+  return size;
+}
+
+// Streams the lines out so that generating costs no memory of its own.
+template <typename LineFn>
+void Generate(const std::string& path, LineFn line_for) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  char line[256];
+  for (int i = 0; i < kLines; ++i) {
+    int n = line_for(i, line, sizeof line);
+    std::fwrite(line, 1, n, f);
+  }
+  std::fclose(f);
+}
+
+int RecordLine(int i, char* out, std::size_t size) {
+  return std::snprintf(out, size,
+                       "深圳ABC机械%06d|张生|0755-8%07d|138%08d|0755-2%07d|WWW.A%d.COM\r\n", i, i,
+                       i, i, i % 1000);
+}
+
+// A mix of the styles the tidier meets; about 60 bytes a line, most of them
+// tidied over their whole length.
+int FaxLine(int i, char* out, std::size_t size) {
+  switch (i % 4) {
+    case 0:  // cut at ",", kept
+      return std::snprintf(out, size,
+                           "０７５５ ８%03d %04d , 0755 - 8123 4567 / 8001 8002 8003 8\r\n",
+                           i % 1000, i % 10000);
+    case 1:  // full-width and doubled hyphens, too long
+      return std::snprintf(out, size, "０７５５-８１２３４５６%d   0755--1234--5678 22 33 44\r\n",
+                           i % 10);
+    case 2:  // country prefix, cut at "/", kept
+      return std::snprintf(out, size, "86-755-8%07d / 0755 8765 4321 总机 8800 8801 8802 8\r\n", i);
+    default:  // blanks and hyphens all along, too long
+      return std::snprintf(out, size, "0086 755 %08d  -- 0755 - 8765 - 4321 -- 0755 - 87654\r\n",
+                           i);
+  }
+}
+
+void BM_ConvertFieldList(benchmark::State& state) {
+  quorvana::tools::FieldSelection selection;
+  selection.ticked = {true, false, true, false, true, true, false, false, false};
+  selection.separator = ",";
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(quorvana::tools::ConvertFieldList(g_records, g_output, selection));
+  }
+  state.SetBytesProcessed(state.iterations() * FileSize(g_records));
+  state.counters["input_MB"] = FileSize(g_records) / 1048576.0;
+  state.counters["peak_rss_MB"] = PeakRssMegabytes();
+}
+
+void BM_FaxTidier(benchmark::State& state) {
+  std::size_t kept = 0;
+  for (auto _ : state) {
+    quorvana::tools::FaxTidier tidier;
+    kept = tidier.Run(g_faxes, g_output, quorvana::tools::DefaultRejectList());
+  }
+  state.SetBytesProcessed(state.iterations() * FileSize(g_faxes));
+  state.counters["input_MB"] = FileSize(g_faxes) / 1048576.0;
+  state.counters["kept"] = static_cast<double>(kept);
+  state.counters["peak_rss_MB"] = PeakRssMegabytes();
+}
+
+// Registered in this order on purpose: see the peak-memory note above.
+BENCHMARK(BM_ConvertFieldList)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FaxTidier)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string prefix = "/tmp/quorvana-tools-bench-" + std::to_string(::getpid());
+  g_records = prefix + "-records.txt";
+  g_faxes = prefix + "-faxes.txt";
+  g_output = prefix + "-out.txt";
+  Generate(g_records, RecordLine);
+  Generate(g_faxes, FaxLine);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::remove(g_records.c_str());
+  std::remove(g_faxes.c_str());
+  std::remove(g_output.c_str());
+  return 0;
+}

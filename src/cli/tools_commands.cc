@@ -1,0 +1,103 @@
+// convert and tidy-fax: the two list tools over files, without the window.
+//
+// List files are GBK, as the windows read and write them; --utf8 converts
+// them at the file edge. --sep and --reject come from the UTF-8 command line
+// and are always converted to GBK.
+#include <ostream>
+
+#include "cli/commands.h"
+#include "text/encoding.h"
+#include "tools/fax_tidier.h"
+#include "tools/field_converter.h"
+
+namespace quorvana::cli {
+
+namespace {
+
+// Splits "a,b,c" at commas; an empty text gives no items.
+std::vector<std::string> CommaList(const std::string& text) {
+  std::vector<std::string> items;
+  if (text.empty()) return items;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = text.find(',', start);
+    items.push_back(text.substr(start, comma - start));
+    if (comma == std::string::npos) return items;
+    start = comma + 1;
+  }
+}
+
+std::array<bool, CompanyRecord::kFieldCount> ParseFields(const std::string& text) {
+  std::array<bool, CompanyRecord::kFieldCount> ticked{};
+  for (const std::string& item : CommaList(text)) {
+    if (item.size() != 1 || item[0] < '1' || item[0] > '9') {
+      throw UsageError{"--fields takes field numbers 1 to 9 separated by commas, not '" + text +
+                       "'"};
+    }
+    ticked[item[0] - '1'] = true;
+  }
+  return ticked;
+}
+
+tools::ListEncoding Encoding(const Arguments& args) {
+  return args.Has("utf8") ? tools::ListEncoding::kUtf8 : tools::ListEncoding::kGbk;
+}
+
+void RequireInAndOut(const Arguments& args) {
+  if (args.positional.size() != 2) throw UsageError{"needs an input file and an output file"};
+}
+
+class ConvertCommand final : public Command {
+ public:
+  const char* Name() const override { return "convert"; }
+  const char* Help() const override {
+    return "convert --fields LIST [--sep TEXT] [--utf8] IN OUT\n"
+           "      write the fields LIST (e.g. 1,6; 1 company ... 9 address) of the\n"
+           "      \"|\"-separated records in IN to OUT, joined by TEXT (default \"|\");\n"
+           "      print the number of lines written";
+  }
+  std::vector<std::string> Flags() const override { return {"utf8"}; }
+  int Run(const Arguments& args, std::ostream& out, std::ostream&) override {
+    if (!args.Has("fields")) throw UsageError{"--fields LIST is required"};
+    RequireInAndOut(args);
+    tools::FieldSelection selection;
+    selection.ticked = ParseFields(args.Get("fields"));
+    selection.separator = text::Utf8ToGbk(args.Get("sep", "|"));
+    out << tools::ConvertFieldList(args.positional[0], args.positional[1], selection,
+                                   Encoding(args))
+        << "\n";
+    return kExitOk;
+  }
+};
+
+class TidyFaxCommand final : public Command {
+ public:
+  const char* Name() const override { return "tidy-fax"; }
+  const char* Help() const override {
+    return "tidy-fax [--reject CODE,CODE...] [--utf8] IN OUT\n"
+           "      write the fax numbers of IN in one form to OUT, keeping those of 11\n"
+           "      or 12 digits whose area code is not rejected (default 0999,0991);\n"
+           "      print the number kept";
+  }
+  std::vector<std::string> Flags() const override { return {"utf8"}; }
+  int Run(const Arguments& args, std::ostream& out, std::ostream&) override {
+    RequireInAndOut(args);
+    std::vector<std::string> reject_list = tools::DefaultRejectList();
+    if (args.Has("reject")) {
+      reject_list.clear();
+      for (const std::string& code : CommaList(args.Get("reject"))) {
+        reject_list.push_back(text::Utf8ToGbk(code));
+      }
+    }
+    tools::FaxTidier tidier;
+    out << tidier.Run(args.positional[0], args.positional[1], reject_list, Encoding(args)) << "\n";
+    return kExitOk;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeConvertCommand() { return std::make_unique<ConvertCommand>(); }
+std::unique_ptr<Command> MakeTidyFaxCommand() { return std::make_unique<TidyFaxCommand>(); }
+
+}  // namespace quorvana::cli

@@ -44,11 +44,15 @@ void ScanShopLayout(const text::PageLines& lines, const std::string& current_url
                     std::string& work_line, CompanyRecord& r) {
   const int count = lines.Count();
   for (int i = 0; i < count; ++i) {
-    work_line = TrimmedCopy(lines.Line(i));
+    const std::string line = lines.Line(i);
+    work_line.assign(Trimmed(line));
     const std::string& w = work_line;
     if (StartsWith(w, "联系方式")) {
       r.Contact = TrimmedCopy(RemoveAll(RemoveAll(lines.Line(i + 1), "在线洽谈"), "查看更多资料"));
     }
+    // Every label below ends in the full-width colon: most lines of a long
+    // page hold none and skip them all.
+    if (!Contains(w, "：")) continue;
     if (Contains(w, "联系人：")) r.Contact = ContactThroughBracket(RestAfter(w, "联系人："));
     if (Contains(w, "公司主页：")) r.WebSite = RestAfter(w, "公司主页：");
     if (Contains(w, " 地址：")) r.CompanyName = PartBefore(w, " ");
@@ -132,6 +136,7 @@ void ScanDetailLayout(const text::PageLines& lines, const std::string& current_u
       if (Contains(name, "：")) name = PartBefore(name, "：");
       r.CompanyName = TrimmedCopy(RemoveAll(name, "地        址"));
     }
+    if (!Contains(w, "：")) continue;  // every label ends in it
     for (const auto& l : kLabels) {
       if (Contains(w, l.label)) r.*l.field = LabelledValue(w, l.label);
     }

@@ -61,7 +61,8 @@ std::optional<CompanyRecord> ReadPortalCContact(const text::PageLines& lines,
   };
   const int count = lines.Count();
   for (int i = 0; i < count; ++i) {
-    work_line = std::string(Trimmed(lines.Line(i)));
+    const std::string line = lines.Line(i);
+    work_line.assign(Trimmed(line));
     if (Contains(work_line, "公司名称：")) r.CompanyName = RestAfter(work_line, "公司名称：");
     for (const auto& l : kOpeningLabels) {
       if (StartsWith(work_line, l.label)) r.*l.field = RestAfter(work_line, l.label);

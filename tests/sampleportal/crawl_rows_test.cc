@@ -1,0 +1,175 @@
+// The sample portal against the program's own harvester and readers: the
+// links of every result page harvest into exactly the contact addresses the
+// server serves, and reading those pages gives exactly the expected rows.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "extract/contact_reader.h"
+#include "extract/link_harvester.h"
+#include "page_blocks.h"
+#include "sampleportal/portal_addresses.h"
+#include "sampleportal/sample_portal.h"
+#include "support/fake_page_host.h"
+#include "text/gbk_text.h"
+
+namespace quorvana::sampleportal {
+namespace {
+
+using quorvana::testing::FakePage;
+using quorvana::testing::FakePageHost;
+
+constexpr PortalId kPortals[] = {PortalId::kA, PortalId::kB, PortalId::kC};
+const char* const kKeywords[] = {"深圳 机械", "abc", "五金"};
+constexpr int kPages = 4;  // one past the default last page
+
+// A browser hands links over resolved, host names in lower case.
+std::string AsBrowserResolves(const std::string& link) {
+  std::size_t host_end = link.find('/', 7);
+  return text::AsciiLower(link.substr(0, host_end)) + link.substr(host_end);
+}
+
+std::vector<std::string> Harvest(PortalId portal, const PortalHosts& hosts,
+                                 const std::vector<std::string>& links) {
+  FakePageHost host;
+  host.AddPage("result", FakePage{"", links});
+  host.Navigate("result");
+  LinkQueue queue;
+  std::string work_line;
+  HarvestLinks(portal, hosts, host, queue, work_line);
+  return queue.Entries();
+}
+
+std::vector<std::string> QueuedAddresses(const ResultPage& page) {
+  std::vector<std::string> addresses;
+  std::set<std::string> seen;
+  for (const Listing& listing : page.listings) {
+    if (seen.insert(text::AsciiLower(listing.contact_address)).second) {
+      addresses.push_back(listing.contact_address);
+    }
+  }
+  return addresses;
+}
+
+void ExpectHarvestGivesServedAddresses(const SamplePortal& portal) {
+  for (PortalId id : kPortals) {
+    for (const char* keyword : kKeywords) {
+      for (int page_number = 1; page_number <= kPages; ++page_number) {
+        ResultPage page = portal.ResultPageFor(id, keyword, page_number);
+        std::vector<std::string> expected = QueuedAddresses(page);
+        EXPECT_EQ(Harvest(id, portal.hosts(), page.links), expected)
+            << text::GbkToUtf8(keyword) << " page " << page_number;
+        std::vector<std::string> resolved;
+        for (const std::string& link : page.links) resolved.push_back(AsBrowserResolves(link));
+        EXPECT_EQ(Harvest(id, portal.hosts(), resolved), expected);
+        for (const std::string& address : expected) {
+          SplitAddress split = Split(address);
+          EXPECT_EQ(portal.Serve(split.host, split.target).status, 200) << address;
+          EXPECT_TRUE(portal.ContactPageAt(address)) << address;
+        }
+      }
+    }
+  }
+}
+
+TEST(SamplePortalHarvestTest, ResultLinksHarvestIntoServedContactAddresses) {
+  ExpectHarvestGivesServedAddresses(SamplePortal(PortalHosts(), PortalSettings()));
+}
+
+TEST(SamplePortalHarvestTest, OtherHostsFromTheConfigurationWork) {
+  PortalHosts hosts;
+  hosts.PortalASearchHost = "s.alpha.test";
+  hosts.PortalAShopDomain = "shops.alpha.test";
+  hosts.PortalACompanyHost = "company.alpha-dir.test";
+  hosts.PortalAMainHost = "main.alpha.test";
+  hosts.PortalADetailHost = "detail.alpha.com";
+  hosts.PortalBShopDomain = "shop.beta.test";  // no "b2b." label
+  hosts.PortalCShopDomain = "members.gamma.test";
+  ExpectHarvestGivesServedAddresses(SamplePortal(hosts, PortalSettings{.seed = 99}));
+}
+
+TEST(SamplePortalHarvestTest, EveryLinkFormAndSkippedLinkAppears) {
+  ResultPage page =
+      SamplePortal(PortalHosts(), PortalSettings()).ResultPageFor(PortalId::kA, "abc", 1);
+  std::set<LinkForm> forms;
+  for (const Listing& listing : page.listings) forms.insert(listing.form);
+  EXPECT_EQ(forms.size(), 4u);
+  // Links the harvester must skip outnumber the companies.
+  EXPECT_GT(page.links.size(), 3 * page.listings.size());
+}
+
+std::optional<CompanyRecord> ReadServedPage(const SamplePortal& portal, PortalId id,
+                                            const std::string& address) {
+  SplitAddress split = Split(address);
+  Reply reply = portal.Serve(split.host, split.target);
+  return ReadContactText(id, BodyTextOf(reply.body), address);
+}
+
+TEST(SamplePortalReadTest, EveryVariantReadsAsExpected) {
+  SamplePortal portal{PortalHosts(), PortalSettings()};
+  struct Case {
+    PortalId portal;
+    LinkForm form;
+    ContactLayout layout;
+  } cases[] = {
+      {PortalId::kA, LinkForm::kShopHome, ContactLayout::kShop},
+      {PortalId::kA, LinkForm::kDirectory, ContactLayout::kShop},
+      {PortalId::kA, LinkForm::kMainDetail, ContactLayout::kMemberId},
+      {PortalId::kA, LinkForm::kDetailHost, ContactLayout::kDetail},
+      {PortalId::kB, LinkForm::kCardShop, ContactLayout::kBusinessCard},
+      {PortalId::kC, LinkForm::kCommunion, ContactLayout::kCommunion},
+  };
+  for (const Case& c : cases) {
+    int rows = 0;
+    int variants = VariantCount(c.layout);
+    for (int variant = 0; variant < variants; ++variant) {
+      std::string member = MakeMember(kDefaultSeed, c.portal, "abc", 1, 0, variant);
+      std::string address = ContactAddress(portal.hosts(), c.form, member);
+      auto page = portal.ContactPageAt(address);
+      ASSERT_TRUE(page) << address;
+      rows += page->expected ? 1 : 0;
+      EXPECT_EQ(Describe(ReadServedPage(portal, c.portal, address)), Describe(page->expected))
+          << address;
+    }
+    // Some variants give a row, at least one does not.
+    EXPECT_GT(rows, 0) << static_cast<int>(c.layout);
+    EXPECT_LT(rows, variants) << static_cast<int>(c.layout);
+  }
+}
+
+TEST(SamplePortalReadTest, CrawlOfServedPagesGivesExpectedRows) {
+  for (std::uint64_t seed : {kDefaultSeed, std::uint64_t{1}, std::uint64_t{4242}}) {
+    SamplePortal portal(PortalHosts(), PortalSettings{.seed = seed});
+    for (PortalId id : kPortals) {
+      for (const char* keyword : kKeywords) {
+        std::vector<std::string> read;
+        for (int page_number = 1; page_number <= kPages; ++page_number) {
+          ResultPage page = portal.ResultPageFor(id, keyword, page_number);
+          for (const std::string& address : Harvest(id, portal.hosts(), page.links)) {
+            auto row = ReadServedPage(portal, id, address);
+            if (row) read.push_back(Describe(row));
+          }
+        }
+        std::vector<std::string> expected;
+        for (const CompanyRecord& row : portal.ExpectedRows(id, keyword, 1, kPages)) {
+          expected.push_back(Describe(row));
+        }
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(read, expected) << "seed " << seed << " " << text::GbkToUtf8(keyword);
+      }
+    }
+  }
+}
+
+TEST(SamplePortalReadTest, ExpectedRowsTrimTheKeywordAndFollowPages) {
+  SamplePortal portal{PortalHosts(), PortalSettings()};
+  auto both = portal.ExpectedRows(PortalId::kB, " 五金 ", 1, 2);
+  auto first = portal.ExpectedRows(PortalId::kB, "五金", 1, 1);
+  auto second = portal.ExpectedRows(PortalId::kB, "五金", 2, 2);
+  ASSERT_EQ(both.size(), first.size() + second.size());
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), both.begin()));
+  EXPECT_TRUE(portal.ExpectedRows(PortalId::kB, "五金", 4, 9).empty());
+}
+
+}  // namespace
+}  // namespace quorvana::sampleportal

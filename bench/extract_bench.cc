@@ -69,9 +69,15 @@ void BM_HarvestLinks(benchmark::State& state, PortalId portal) {
   state.counters["queued"] = queue.Count();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK_CAPTURE(BM_HarvestLinks, PortalA, PortalId::kA)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_HarvestLinks, PortalB, PortalId::kB)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_HarvestLinks, PortalC, PortalId::kC)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HarvestLinks, PortalA, PortalId::kA)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HarvestLinks, PortalB, PortalId::kB)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HarvestLinks, PortalC, PortalId::kC)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 // A long contact page: the portal's labelled lines among filler text.
 std::string ContactBody(const std::vector<std::string>& block, std::size_t bytes) {

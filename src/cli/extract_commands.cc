@@ -30,7 +30,8 @@ PortalId RequireSearchPortal(const Arguments& args) {
   std::string name = args.Get("portal");
   const PortalProfile* portal = FindPortal(text::Utf8ToGbk(name));
   if (!portal || !portal->searchable) {
-    throw UsageError{"'" + name + "' is not a portal with contact pages (阿里巴巴, 慧聪中国, 万国商业)"};
+    throw UsageError{"'" + name +
+                     "' is not a portal with contact pages (阿里巴巴, 慧聪中国, 万国商业)"};
   }
   return portal->id;
 }
@@ -133,8 +134,6 @@ class ReadContactCommand final : public Command {
 }  // namespace
 
 std::unique_ptr<Command> MakeHarvestCommand() { return std::make_unique<HarvestCommand>(); }
-std::unique_ptr<Command> MakeReadContactCommand() {
-  return std::make_unique<ReadContactCommand>();
-}
+std::unique_ptr<Command> MakeReadContactCommand() { return std::make_unique<ReadContactCommand>(); }
 
 }  // namespace quorvana::cli

@@ -24,6 +24,13 @@ std::string PartBeforeOrAll(std::string_view text, std::string_view x) {
   return std::string(text.substr(0, text.find(x)));
 }
 
+// At most 255 bytes of `text` from the byte after the first `x`; empty when
+// it holds no `x`.
+std::string TextAfter(std::string_view text, std::string_view x) {
+  std::size_t at = text.find(x);
+  return at == std::string_view::npos ? std::string() : text::TextFrom(text, at + x.size() + 1);
+}
+
 // Contact names in the two detail layouts sometimes carry a doubled title.
 std::string ContactFromNextLine(const std::string& next_line) {
   return ReplaceAll(ReplaceAll(Trimmed(next_line), "先生先生", "先生"), "女士女士", "女士");
@@ -96,10 +103,8 @@ void ScanMemberIdLayout(const text::PageLines& lines, const std::string& current
       r.PostCode = RemoveAll(RemoveAll(RemoveAll(code, "—"), "传"), "真");
     }
   }
-  std::size_t at = current_url.find("member_id=");
-  r.MemberCode = at == std::string::npos
-                     ? std::string()
-                     : text::TextFrom(current_url, at + std::string_view("member_id=").size() + 1);
+  // Everything after "member_id=", neither cut at a dot nor trimmed.
+  r.MemberCode = TextAfter(current_url, "member_id=");
 }
 
 // --- Detail contact layout: lines as read, labelled values. ---
@@ -121,7 +126,7 @@ void ScanDetailLayout(const text::PageLines& lines, const std::string& current_u
                       std::string& work_line, CompanyRecord& r) {
   static constexpr LabelField kLabels[] = {
       {"地        址：", &CompanyRecord::Address},  {"电        话：", &CompanyRecord::Phone},
-      {"移动电话：", &CompanyRecord::Mobile},        {"传        真：", &CompanyRecord::Fax},
+      {"移动电话：", &CompanyRecord::Mobile},       {"传        真：", &CompanyRecord::Fax},
       {"邮        编：", &CompanyRecord::PostCode}, {"公司网址：", &CompanyRecord::WebSite},
   };
   const int count = lines.Count();
@@ -141,12 +146,8 @@ void ScanDetailLayout(const text::PageLines& lines, const std::string& current_u
       if (Contains(w, l.label)) r.*l.field = LabelledValue(w, l.label);
     }
   }
-  std::size_t at = current_url.find("detail/contact/");
-  r.MemberCode =
-      at == std::string::npos
-          ? std::string()
-          : PartBefore(text::TextFrom(current_url, at + std::string_view("detail/contact/").size() + 1),
-                       ".");
+  // The page's file name without its extension.
+  r.MemberCode = PartBefore(TextAfter(current_url, "detail/contact/"), ".");
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ std::optional<CompanyRecord> ReadPortalBContact(const text::PageLines& lines,
   r.CompanyName = std::string(Trimmed(lines.Line(1)));
   r.Contact = std::string(Trimmed(lines.Line(2)));
   static constexpr LabelField kLabels[] = {
-      {"电话：", &CompanyRecord::Phone},  {"手机：", &CompanyRecord::Mobile},
-      {"传真：", &CompanyRecord::Fax},    {"地址：", &CompanyRecord::Address},
+      {"电话：", &CompanyRecord::Phone},    {"手机：", &CompanyRecord::Mobile},
+      {"传真：", &CompanyRecord::Fax},      {"地址：", &CompanyRecord::Address},
       {"邮编：", &CompanyRecord::PostCode},
   };
   const int count = lines.Count();
@@ -54,7 +54,7 @@ std::optional<CompanyRecord> ReadPortalCContact(const text::PageLines& lines,
   CompanyRecord r;
   // Every label but the company name's must open its (trimmed) line.
   static constexpr LabelField kOpeningLabels[] = {
-      {"联系人：", &CompanyRecord::Contact}, {"公司地址：", &CompanyRecord::Address},
+      {"联系人：", &CompanyRecord::Contact},   {"公司地址：", &CompanyRecord::Address},
       {"公司主页：", &CompanyRecord::WebSite}, {"联系电话：", &CompanyRecord::Phone},
       {"传真：", &CompanyRecord::Fax},         {"手机：", &CompanyRecord::Mobile},
       {"邮编：", &CompanyRecord::PostCode},

@@ -85,8 +85,8 @@ void ApplyPortalCRule(const std::string& communion, const std::string& line, Lin
 
 }  // namespace
 
-void HarvestLinks(PortalId portal, const PortalHosts& hosts, PageHost& page_host,
-                  LinkQueue& queue, std::string& work_line) {
+void HarvestLinks(PortalId portal, const PortalHosts& hosts, PageHost& page_host, LinkQueue& queue,
+                  std::string& work_line) {
   if (portal != PortalId::kA && portal != PortalId::kB && portal != PortalId::kC) return;
   queue.Clear();
   const PortalAPatterns portal_a(hosts);

@@ -88,14 +88,27 @@ TEST(SamplePortalHarvestTest, OtherHostsFromTheConfigurationWork) {
   ExpectHarvestGivesServedAddresses(SamplePortal(hosts, PortalSettings{.seed = 99}));
 }
 
-TEST(SamplePortalHarvestTest, EveryLinkFormAndSkippedLinkAppears) {
-  ResultPage page =
-      SamplePortal(PortalHosts(), PortalSettings()).ResultPageFor(PortalId::kA, "abc", 1);
-  std::set<LinkForm> forms;
-  for (const Listing& listing : page.listings) forms.insert(listing.form);
-  EXPECT_EQ(forms.size(), 4u);
-  // Links the harvester must skip outnumber the companies.
-  EXPECT_GT(page.links.size(), 3 * page.listings.size());
+TEST(SamplePortalHarvestTest, DefaultPagesShowEveryLinkFormWithEveryVariant) {
+  SamplePortal portal{PortalHosts(), PortalSettings()};
+  struct Case {
+    PortalId portal;
+    std::size_t pairs;  // link forms x page variants
+  } cases[] = {{PortalId::kA, 4 * 4}, {PortalId::kB, 5}, {PortalId::kC, 4}};
+  for (const Case& c : cases) {
+    std::set<std::pair<LinkForm, int>> seen;
+    for (int page_number = 1; page_number <= portal.settings().last_page; ++page_number) {
+      ResultPage page = portal.ResultPageFor(c.portal, "abc", page_number);
+      // Links the harvester must skip outnumber the companies.
+      EXPECT_GT(page.links.size(), 3 * page.listings.size());
+      for (const Listing& listing : page.listings) {
+        auto request = ParseContactRequest(portal.hosts(), Split(listing.contact_address).host,
+                                           Split(listing.contact_address).target);
+        ASSERT_TRUE(request) << listing.contact_address;
+        seen.insert({listing.form, VariantDigit(listing.member) % VariantCount(request->layout)});
+      }
+    }
+    EXPECT_EQ(seen.size(), c.pairs) << static_cast<int>(c.portal);
+  }
 }
 
 std::optional<CompanyRecord> ReadServedPage(const SamplePortal& portal, PortalId id,

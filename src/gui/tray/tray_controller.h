@@ -1,0 +1,73 @@
+// The tray icon and the main window's visibility: minimising hides the
+// window to the tray, a left click on the icon brings it back, and the icon's
+// menu offers show, hide, the maker commands and exit.
+//
+// The enabled states of "显示主程序(&S)" (N17) and "最小化显示(&M)" (N18) are
+// the only record of where the window is; exactly one is enabled. Hiding and
+// showing touch nothing but the window, so a running crawl goes on. Where the
+// desktop has no tray, nothing could bring a hidden window back, so the
+// window is minimised to the task bar instead.
+//
+// The window reports its minimising through WindowMinimized(). The
+// controller owns the icon port and the menu.
+#pragma once
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QSystemTrayIcon>
+#include <functional>
+#include <memory>
+
+#include "gui/tray/tray_icon_port.h"
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace quorvana::gui {
+
+class TrayController final : public QObject {
+  Q_OBJECT
+
+ public:
+  // Shows the icon with its tip and menu at once. `window` must outlive the
+  // controller. `end_program` runs once the window has agreed to close from
+  // the tray's exit.
+  TrayController(std::unique_ptr<TrayIconPort> port, QWidget& window,
+                 std::function<void()> end_program = &QCoreApplication::quit,
+                 QObject* parent = nullptr);
+  ~TrayController() override;
+
+  // The icon's menu, objectName "PopupMenu1"; its actions are named N17 to N23.
+  QMenu& PopupMenu1() const { return *menu_; }
+
+  // Brings the window back: N17 off, N18 on, un-minimise, show.
+  void N17Click();
+  // Hides the window to the tray: N18 off, N17 on, hide. Without a tray it
+  // minimises the window instead and leaves the menu as it is.
+  void N18Click();
+  // Asks the window to close, which passes through its close question also
+  // while it is hidden; when it agrees, the program ends.
+  void N23Click();
+  // The window was minimised: hide it to the tray, unless there is no tray
+  // or the window was restored in the meantime.
+  void WindowMinimized();
+
+ signals:
+  void ContactRequested();   // "与我们联系(&L)"
+  void HomePageRequested();  // "访问Miravelt主页(&V)"
+  void AboutRequested();     // "关于本软件(&A)"
+
+ private:
+  void OnActivated(QSystemTrayIcon::ActivationReason reason);
+
+  QWidget& window_;
+  std::function<void()> end_program_;
+  // Declared before the port so the port, which shows the menu, goes first.
+  std::unique_ptr<QMenu> menu_;
+  std::unique_ptr<TrayIconPort> port_;
+  QAction* n17_ = nullptr;
+  QAction* n18_ = nullptr;
+};
+
+}  // namespace quorvana::gui

@@ -47,14 +47,9 @@ WebPageHost::WebPageHost(QWebEngineProfile* profile, QObject* parent)
   // A script that never answers (page torn down, renderer hung) must not
   // block every later snapshot.
   connect(&request_timeout_, &QTimer::timeout, this, [this] { request_in_flight_ = false; });
-  bodiless_timer_.setSingleShot(true);
-  bodiless_timer_.setInterval(kBodilessAfterMs);
-  connect(&bodiless_timer_, &QTimer::timeout, this, [this] {
-    if (snapshot_ || !page_) return;
-    snapshot_ = Snapshot{QString(), page_->url().toString(), std::nullopt, std::nullopt};
-    refresh_timer_.stop();
-    emit snapshotTaken();
-  });
+  completion_timer_.setSingleShot(true);
+  completion_timer_.setInterval(kCompleteWithoutScriptMs);
+  connect(&completion_timer_, &QTimer::timeout, this, &WebPageHost::CompleteWithoutScript);
   CreatePage();
 }
 
@@ -106,7 +101,7 @@ void WebPageHost::Navigate(const std::string& address) {
   finished_ = false;
   final_snapshot_ = false;
   gate_open_ = false;
-  bodiless_timer_.stop();
+  completion_timer_.stop();
   // Posted before load(): everything queued ahead of it belongs to the
   // previous load.
   QMetaObject::invokeMethod(
@@ -126,19 +121,33 @@ void WebPageHost::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     started_ = true;
     finished_ = false;
     final_snapshot_ = false;
-    bodiless_timer_.stop();
+    completion_timer_.stop();
     refresh_timer_.start();
     return;
   }
   if (!started_) return;  // the end of a load begun before this generation
   // Succeeded, failed (an HTTP error page with a body included) or stopped:
-  // the document is complete either way.
+  // the document is complete either way. The mark is set once a snapshot
+  // taken after this point is in, so a reader never sees half a page.
   finished_ = true;
-  loaded_mark_ = 9;
-  emit documentCompleted();
-  if (!snapshot_) bodiless_timer_.start();
+  completion_timer_.start();
   if (!request_in_flight_) RequestSnapshot();
   refresh_timer_.start();
+}
+
+void WebPageHost::MarkComplete() {
+  final_snapshot_ = true;
+  refresh_timer_.stop();
+  completion_timer_.stop();
+  loaded_mark_ = 9;
+  emit documentCompleted();
+}
+
+void WebPageHost::CompleteWithoutScript() {
+  if (!finished_ || final_snapshot_ || !page_) return;
+  if (!snapshot_) snapshot_ = Snapshot{QString(), page_->url().toString(), std::nullopt, std::nullopt};
+  MarkComplete();
+  emit snapshotTaken();
 }
 
 void WebPageHost::OnRefresh() {
@@ -198,12 +207,11 @@ void WebPageHost::OnSnapshot(quint64 generation, quint64 request, bool after_fin
   }
   snapshot_ = std::move(snapshot);
   last_token_ = token;
-  bodiless_timer_.stop();
-  if (after_finish && finished_) {
-    final_snapshot_ = true;
-    refresh_timer_.stop();
-  }
+  if (after_finish && finished_) MarkComplete();
   emit snapshotTaken();
+  // An answer to a question asked before the load finished: ask once more
+  // for the finished document.
+  if (finished_ && !final_snapshot_ && !request_in_flight_) RequestSnapshot();
 }
 
 std::string WebPageHost::BodyText() {

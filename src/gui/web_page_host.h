@@ -5,7 +5,8 @@
 // keeps a snapshot of the current document (address, body text as rendered,
 // resolved link addresses), taken by a script when a load finishes and
 // refreshed every few hundred milliseconds while a page is awaited, and
-// answers from it. Texts are converted to GBK here.
+// answers from it. Texts are converted to GBK here. LoadedMark becomes 9 when
+// a load has finished and the snapshot of the finished document is in.
 //
 // Every Navigate starts a new generation; load signals and script answers of
 // older generations are ignored, because WebEngine queues its load signals and
@@ -45,8 +46,8 @@ class WebPageHost final : public QObject, public PageHost {
   static constexpr int kRefreshMs = 300;
   static constexpr int kScriptTimeoutMs = 3000;
   // How long after a finished load the script may stay silent before the
-  // document counts as one without body.
-  static constexpr int kBodilessAfterMs = 4000;
+  // load counts as complete anyway (a document without body if none came).
+  static constexpr int kCompleteWithoutScriptMs = 4000;
   static constexpr int kDefaultRecycleAfter = 500;
 
   explicit WebPageHost(QWebEngineProfile* profile, QObject* parent = nullptr);
@@ -71,7 +72,7 @@ class WebPageHost final : public QObject, public PageHost {
   QString SnapshotAddress() const { return snapshot_ ? snapshot_->href : QString(); }
 
  signals:
-  // A document-complete event set LoadedMark to 9.
+  // A finished load set LoadedMark to 9; its snapshot is in.
   void documentCompleted();
   // A new snapshot of the current document is available.
   void snapshotTaken();
@@ -90,6 +91,8 @@ class WebPageHost final : public QObject, public PageHost {
   void OnRefresh();
   void RequestSnapshot();
   void OnSnapshot(quint64 generation, quint64 request, bool after_finish, const QVariant& result);
+  void MarkComplete();
+  void CompleteWithoutScript();
 
   QWebEngineProfile* profile_;
   QPointer<QWebEngineView> view_;
@@ -114,7 +117,7 @@ class WebPageHost final : public QObject, public PageHost {
   bool request_in_flight_ = false;
   QTimer refresh_timer_;
   QTimer request_timeout_;
-  QTimer bodiless_timer_;
+  QTimer completion_timer_;
 };
 
 }  // namespace quorvana::gui

@@ -1,0 +1,370 @@
+// The main window driven as the user sees it: its initial state, the search
+// bar restored from the settings file, the close question, Login, the
+// results table and the error guard. No WebEngine: a recording page host and
+// a plain widget stand in for the browser.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeView>
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+#include "crawl/search_bar_view.h"
+#include "gui/command_guard.h"
+#include "gui/gbk_qt.h"
+#include "gui/main_window.h"
+#include "io/error.h"
+#include "recording_page_host.h"
+#include "scripted_dialogs.h"
+
+using quorvana::CompanyRecord;
+using quorvana::gui::FromGbk;
+using quorvana::gui::MainWindow;
+using quorvana::gui::ToGbk;
+using quorvana::gui::testing::RecordingPageHost;
+using quorvana::gui::testing::ScriptedDialogs;
+
+namespace {
+
+const QString kTitle = QStringLiteral(u"『Quorvana』 V2.9");
+
+// A window over a fresh data folder, with its fakes.
+struct Fixture {
+  explicit Fixture(const QByteArray* settings = nullptr) {
+    if (settings) {
+      QFile file(dir.filePath(QStringLiteral("quorvadir.ini")));
+      if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the settings file");
+      file.write(*settings);
+    }
+    window = std::make_unique<MainWindow>(
+        dialogs, host, new QWidget, quorvana::gui::MainWindowSetup{dir.path().toStdString() + "/", {}});
+  }
+  template <typename T>
+  T* Find(const char* name) const {
+    T* child = window->findChild<T*>(QLatin1String(name));
+    if (!child) qWarning("no child %s", name);
+    return child;
+  }
+
+  QTemporaryDir dir;
+  ScriptedDialogs dialogs;
+  RecordingPageHost host;
+  std::unique_ptr<MainWindow> window;
+};
+
+QByteArray Gbk(const QString& text) { return QByteArray::fromStdString(ToGbk(text)); }
+
+CompanyRecord Record(const QString& name, const QString& phone, const QString& address) {
+  CompanyRecord r;
+  r.CompanyName = ToGbk(name);
+  r.Phone = ToGbk(phone);
+  r.Address = ToGbk(address);
+  return r;
+}
+
+}  // namespace
+
+class MainWindowTest final : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initialSearchBarAndStatus() {
+    Fixture f;
+    QCOMPARE(f.window->windowTitle(),
+             kTitle + QStringLiteral(u"  www.miravelt.example.com  电话：010-5555-0199"));
+    QCOMPARE(f.window->size(), QSize(687, 497));
+
+    auto* pace = f.Find<QSpinBox>("SpinEdit1");
+    QCOMPARE(pace->value(), 8);
+    QCOMPARE(pace->minimum(), 1);
+    QCOMPARE(pace->maximum(), 1000);
+    auto* autosave = f.Find<QCheckBox>("CheckBox1");
+    QCOMPARE(autosave->text(), QStringLiteral(u"定时存盘"));
+    QVERIFY(!autosave->isChecked());
+    auto* start = f.Find<QSpinBox>("SpinEdit2");
+    QCOMPARE(start->value(), 1);
+    QCOMPARE(start->maximum(), 10000000);
+    auto* portal = f.Find<QComboBox>("ComboBox1");
+    QVERIFY(portal->isEditable());
+    QCOMPARE(portal->currentText(), QStringLiteral(u"阿里巴巴"));
+    QCOMPARE(portal->count(), 3);
+    QCOMPARE(portal->itemText(1), QStringLiteral(u"慧聪中国"));
+    QCOMPARE(portal->itemText(2), QStringLiteral(u"万国商业"));
+    auto* keyword = f.Find<QLineEdit>("Edit5");
+    QCOMPARE(keyword->text(), QStringLiteral(u"深圳 机械"));
+    QCOMPARE(keyword->toolTip(), QStringLiteral(u"请将搜索结果中最后一页的网址复制粘贴到此框中！"));
+    QCOMPARE(f.Find<QWidget>("Panel2")->height(), 28);
+
+    const QString status[7] = {QStringLiteral(u"总页数："), QString(), QStringLiteral(u"当前页："),
+                               QString(), QStringLiteral(u"名录数："), QString(),
+                               QStringLiteral(u"www.miravelt.example.com  电话：010-5555-0199")};
+    for (int i = 0; i < 7; ++i) QCOMPARE(f.window->StatusText(i), status[i]);
+    QCOMPARE(f.Find<QStatusBar>("StatusBar1"), f.window->statusBar());
+    QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0, 255, 0));
+    QVERIFY(f.dialogs.errors.isEmpty());
+  }
+
+  void toolbarButtonsInOrder() {
+    Fixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    const char* names[] = {"SpeedButton4", "SpeedButton2",  "SpeedButton3", "SpeedButton5",
+                           "SpeedButton11", "SpeedButton1", "SpeedButton12", "SpeedButton8",
+                           "SpeedButton6", "SpeedButton9",  "SpeedButton10"};
+    const char16_t* captions[] = {u"登陆", u"搜索", u"终止", u"保存", u"手机", u"传真",
+                                  u"网站", u"进程", u"主页", u"关于", u"退出"};
+    int last_x = -1;
+    for (int i = 0; i < 11; ++i) {
+      auto* button = f.Find<QToolButton>(names[i]);
+      QVERIFY(button);
+      QCOMPARE(button->text(), QString::fromUtf16(captions[i]));
+      QCOMPARE(button->size(), QSize(55, 23));
+      QVERIFY(!button->icon().isNull());
+      QVERIFY(button->isEnabled());
+      QVERIFY2(button->x() > last_x, names[i]);
+      last_x = button->x();
+    }
+    QCOMPARE(f.Find<QToolButton>("SpeedButton4")->toolTip(), QStringLiteral(u"登陆公司库设定搜索范围"));
+    QCOMPARE(f.Find<QToolButton>("SpeedButton6")->toolTip(), QStringLiteral(u"访问Miravelt软件主页"));
+    QVERIFY(f.Find<QToolButton>("SpeedButton9")->toolTip().isEmpty());
+
+    // The table is the active control; the browser fills the panel below it.
+    QCOMPARE(f.window->focusWidget(), f.Find<QWidget>("ListView1"));
+    auto* browser = f.Find<QWidget>("WebBrowser1");
+    QCOMPARE(browser->parentWidget(), f.Find<QWidget>("Panel10"));
+    QVERIFY(browser->height() > 150);
+  }
+
+  void resultsTableColumnsAndMenu() {
+    Fixture f;
+    auto* view = f.Find<QTreeView>("ListView1");
+    QCOMPARE(view->height(), 132);
+    QCOMPARE(view->model()->rowCount(), 0);
+    QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(view->uniformRowHeights());
+    const char16_t* captions[] = {u"公司名称", u"联系人",   u"电话号码", u"手机号码", u"传真号码",
+                                  u"互联网站", u"网络代码", u"邮编",     u"通讯地址"};
+    const int widths[] = {150, 60, 100, 100, 100, 100, 100, 60, 200};
+    QCOMPARE(view->model()->columnCount(), 9);
+    for (int c = 0; c < 9; ++c) {
+      QCOMPARE(view->model()->headerData(c, Qt::Horizontal).toString(), QString::fromUtf16(captions[c]));
+      QCOMPARE(view->header()->sectionSize(c), widths[c]);
+    }
+    const char* entries[] = {"N1", "N6", "N2", "N3", "N4", "N5", "N7", "N8"};
+    QMenu* menu = f.Find<QMenu>("PopupMenu2");
+    QCOMPARE(menu->actions().size(), 8);
+    for (int i = 0; i < 8; ++i) QCOMPARE(menu->actions().at(i)->objectName(), QLatin1String(entries[i]));
+    QCOMPARE(menu->actions().at(7)->text(), QStringLiteral(u"传真号码列表整理"));
+  }
+
+  void settingsRestoredAtStart_data() {
+    QTest::addColumn<QByteArray>("file");  // empty with no_file: no settings file
+    QTest::addColumn<bool>("no_file");
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("portal");
+    QTest::addColumn<int>("start_page");
+    QTest::addColumn<bool>("autosave");
+    QTest::addColumn<int>("pace");
+    QTest::addColumn<QStringList>("errors");
+
+    QTest::newRow("no file") << QByteArray() << true << QStringLiteral(u"深圳 机械")
+                             << QStringLiteral(u"阿里巴巴") << 1 << false << 8 << QStringList();
+    // The saved start page wins over the reset caused by the new keyword.
+    QTest::newRow("six lines")
+        << Gbk(QStringLiteral(u"上海 模具\r\nhttp://h/2.html\r\n慧聪中国\r\n12\r\nautosaveyes\r\n5\r\n"))
+        << false << QStringLiteral(u"上海 模具") << QStringLiteral(u"慧聪中国") << 12 << true << 5
+        << QStringList();
+    QTest::newRow("letters for the start page")
+        << Gbk(QStringLiteral(u"上海 模具\r\nhttp://h/2.html\r\n慧聪中国\r\nabc\r\nautosaveyes\r\n5\r\n"))
+        << false << QStringLiteral(u"上海 模具") << QStringLiteral(u"慧聪中国") << 1 << false << 8
+        << QStringList{QStringLiteral("'abc' is not a valid integer value.")};
+    QTest::newRow("empty file") << QByteArray("") << false << QString() << QString() << 1 << false << 8
+                                << QStringList{QStringLiteral("'' is not a valid integer value.")};
+    QTest::newRow("clamped") << QByteArray(" k \r\na\r\nx\r\n99999999\r\nautosaveyes \r\n5000\r\n") << false
+                             << QStringLiteral(" k ") << QStringLiteral("x") << 10000000 << false << 1000
+                             << QStringList();
+  }
+
+  void settingsRestoredAtStart() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, no_file);
+    Fixture f(no_file ? nullptr : &file);
+    QTEST(f.Find<QLineEdit>("Edit5")->text(), "keyword");
+    QTEST(f.Find<QComboBox>("ComboBox1")->currentText(), "portal");
+    QTEST(f.Find<QSpinBox>("SpinEdit2")->value(), "start_page");
+    QTEST(f.Find<QCheckBox>("CheckBox1")->isChecked(), "autosave");
+    QTEST(f.Find<QSpinBox>("SpinEdit1")->value(), "pace");
+    QTEST(f.dialogs.errors, "errors");
+    if (QTest::currentDataTag() == QLatin1String("six lines")) {
+      QCOMPARE(f.window->search_bar().ResultAddress(), std::string("http://h/2.html"));
+    }
+  }
+
+  void newKeywordResetsStartPageAndSpinBoxesReadJunkAsMinimum() {
+    Fixture f;
+    auto* start = f.Find<QSpinBox>("SpinEdit2");
+    start->setValue(37);
+    f.window->search_bar().SetKeyword(ToGbk(QStringLiteral(u"广州 五金")));
+    QCOMPARE(start->value(), 1);
+    start->setValue(37);
+    QTest::keyClick(f.Find<QLineEdit>("Edit5"), Qt::Key_A);
+    QCOMPARE(start->value(), 1);
+
+    const char* junk[] = {"abc", "", "12x", "1.5"};
+    for (const char* text : junk) {
+      start->setValue(40);
+      start->findChild<QLineEdit*>()->setText(QLatin1String(text));
+      QVERIFY2(start->value() == 1, text);
+    }
+    start->findChild<QLineEdit*>()->setText(QStringLiteral("250"));
+    QCOMPARE(start->value(), 250);
+    start->findChild<QLineEdit*>()->setText(QStringLiteral("99999999"));
+    QCOMPARE(start->value(), 10000000);
+  }
+
+  void closeAsksAndOnlyNoKeepsTheWindow() {
+    Fixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.dialogs.answers.enqueue(false);
+    QTest::mouseClick(f.Find<QToolButton>("SpeedButton10"), Qt::LeftButton);
+    QVERIFY(f.window->isVisible());
+    QCOMPARE(f.dialogs.questions, QStringList{QStringLiteral(u"确认退出Quorvana吗？")});
+
+    f.dialogs.answers.enqueue(false);
+    QVERIFY(!f.window->close());  // the close box
+    QVERIFY(f.window->isVisible());
+
+    f.dialogs.answers.enqueue(true);
+    QVERIFY(f.window->close());
+    QVERIFY(!f.window->isVisible());
+    QCOMPARE(f.dialogs.questions.size(), 3);
+  }
+
+  void loginOpensThePortalsLoginPage_data() {
+    QTest::addColumn<QString>("portal");
+    QTest::addColumn<QString>("address");  // empty: no navigation
+    QTest::newRow("A") << QStringLiteral(u"阿里巴巴") << QStringLiteral("http://login.a.example.com/cp/cp1.html");
+    QTest::newRow("B") << QStringLiteral(u"慧聪中国")
+                       << QStringLiteral("http://b2b.b.example.com/supermarket/icompany.html");
+    QTest::newRow("C") << QStringLiteral(u"万国商业") << QStringLiteral("http://search.c.example.com/");
+    QTest::newRow("D typed") << QStringLiteral(u"中国制造") << QStringLiteral("http://www.d.example.com/");
+    QTest::newRow("trailing blank") << QStringLiteral(u"阿里巴巴 ") << QString();
+    QTest::newRow("other text") << QStringLiteral("google") << QString();
+    QTest::newRow("empty") << QString() << QString();
+  }
+
+  void loginOpensThePortalsLoginPage() {
+    QFETCH(QString, portal);
+    QFETCH(QString, address);
+    Fixture f;
+    f.Find<QComboBox>("ComboBox1")->setEditText(portal);
+    QTest::mouseClick(f.Find<QToolButton>("SpeedButton4"), Qt::LeftButton);
+    if (address.isEmpty()) {
+      QVERIFY(f.host.navigations.empty());
+    } else {
+      QCOMPARE(f.host.navigations.size(), std::size_t{1});
+      QCOMPARE(FromGbk(f.host.navigations.front()), address);
+    }
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(f.Find<QSpinBox>("SpinEdit2")->value(), 1);  // no crawl state touched
+  }
+
+  void loginFailureGoesToTheErrorDialog() {
+    Fixture f;
+    f.host.refuse = true;
+    QTest::mouseClick(f.Find<QToolButton>("SpeedButton4"), Qt::LeftButton);
+    QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Navigation refused.")});
+  }
+
+  void appendedRowsShowInTableAndStatus() {
+    Fixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    auto* view = f.Find<QTreeView>("ListView1");
+    quorvana::ResultsTable& table = f.window->results();
+
+    // Empty name and empty middle fields: the cells after them keep their column.
+    table.AppendRecord(Record(QString(), QString(), QStringLiteral(u"深圳市宝安区")));
+    QCOMPARE(view->model()->rowCount(), 1);
+    QCOMPARE(f.window->StatusText(5), QStringLiteral("1"));
+    QCOMPARE(view->model()->index(0, 0).data().toString(), QString());
+    QCOMPARE(view->model()->index(0, 2).data().toString(), QString());
+    QCOMPARE(view->model()->index(0, 8).data().toString(), QStringLiteral(u"深圳市宝安区"));
+
+    const CompanyRecord twice = Record(QStringLiteral(u"深圳机械有限公司"), QStringLiteral("0755-1234"), {});
+    table.AppendRecord(twice);
+    table.AppendRecord(twice);
+    QCOMPARE(f.window->StatusText(5), QStringLiteral("3"));
+    QCOMPARE(view->model()->index(2, 0).data().toString(), QStringLiteral(u"深圳机械有限公司"));
+    QCOMPARE(view->model()->index(2, 2).data().toString(), QStringLiteral("0755-1234"));
+
+    for (int i = 0; i < 300; ++i) table.AppendRecord(Record(QString::number(i), {}, {}));
+    QCOMPARE(f.window->StatusText(5), QStringLiteral("303"));
+    // The newest row is scrolled into view once the event loop has run.
+    QTRY_VERIFY(view->viewport()->rect().intersects(view->visualRect(view->model()->index(302, 0))));
+    QVERIFY(view->verticalScrollBar()->value() > 0);
+
+    table.ClearTable();
+    QCOMPARE(view->model()->rowCount(), 0);
+    QCOMPARE(f.window->StatusText(5), QStringLiteral("303"));  // Search resets the count, not Clear
+    table.ClearTable();
+    QCOMPARE(view->model()->rowCount(), 0);
+    table.SetRecordCount(0);
+    QCOMPARE(f.window->StatusText(5), QStringLiteral("0"));
+  }
+
+  void errorDialogTextByTheFullStopRule_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << QStringLiteral("File not found") << QStringLiteral("File not found.");
+    QTest::newRow("full stop") << QStringLiteral("Done.") << QStringLiteral("Done.");
+    QTest::newRow("bang") << QStringLiteral("Oops!") << QStringLiteral("Oops!");
+    QTest::newRow("bracket") << QStringLiteral("(x)") << QStringLiteral("(x)");
+    QTest::newRow("blank") << QStringLiteral("end ") << QStringLiteral("end ");
+    QTest::newRow("slash sorts after") << QStringLiteral("a/") << QStringLiteral("a/.");
+    QTest::newRow("chinese bang") << QStringLiteral(u"起始搜索页数超过最大值！")
+                                  << QStringLiteral(u"起始搜索页数超过最大值！.");
+    QTest::newRow("chinese") << QStringLiteral(u"文件错误") << QStringLiteral(u"文件错误.");
+  }
+
+  void errorDialogTextByTheFullStopRule() {
+    QFETCH(QString, message);
+    ScriptedDialogs dialogs;
+    const bool ran = quorvana::gui::Guard(dialogs, nullptr, [&] { throw quorvana::Error(ToGbk(message)); });
+    QVERIFY(!ran);
+    QTEST(dialogs.errors.value(0), "shown");
+    QCOMPARE(dialogs.errors.size(), 1);
+  }
+
+  void commandsRunThroughTheGuard() {
+    Fixture f;
+    int runs = 0;
+    f.window->SetCommand(MainWindow::Command::kFaxTidier, [&] { ++runs; });
+    f.window->SetCommand(MainWindow::Command::kExportAll, [] { throw std::runtime_error("Disk full"); });
+    f.Find<QAction>("N8")->trigger();
+    QCOMPARE(runs, 1);
+    QTest::mouseClick(f.Find<QToolButton>("SpeedButton5"), Qt::LeftButton);
+    f.Find<QAction>("N1")->trigger();
+    QCOMPARE(f.dialogs.errors, (QStringList{QStringLiteral("Disk full."), QStringLiteral("Disk full.")}));
+    // A command without a hook does nothing.
+    f.Find<QAction>("N5")->trigger();
+    QCOMPARE(f.dialogs.errors.size(), 2);
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,31 @@
+// A page host that only records where it was sent; it can refuse like a
+// browser that rejects an address.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "crawl/page_host.h"
+#include "io/error.h"
+
+namespace quorvana::gui::testing {
+
+class RecordingPageHost final : public PageHost {
+ public:
+  void Navigate(const std::string& address) override {
+    if (refuse) throw Error("Navigation refused");
+    navigations.push_back(address);
+  }
+  bool HasDocument() override { return false; }
+  int LoadedMark() const override { return mark; }
+  void SetLoadedMark(int m) override { mark = m; }
+  std::string BodyText() override { throw Error("The document has no body"); }
+  int LinkCount() override { throw Error("The document has no link list"); }
+  std::string LinkAt(int) override { throw Error("The document has no link list"); }
+
+  std::vector<std::string> navigations;
+  bool refuse = false;
+  int mark = 0;
+};
+
+}  // namespace quorvana::gui::testing

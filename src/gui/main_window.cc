@@ -19,17 +19,20 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "crawl/crawl_controller.h"
 #include "crawl/page_host.h"
 #include "crawl/portal_profile.h"
 #include "gui/command_guard.h"
+#include "gui/crawl/qt_crawl_timer.h"
 #include "gui/dialogs.h"
 #include "gui/gbk_qt.h"
 #include "gui/lenient_spin_box.h"
 #include "gui/maker_info.h"
+#include "gui/qt_busy_cursor.h"
 #include "gui/results_model.h"
 #include "gui/search_bar_adapter.h"
+#include "results/autosaver.h"
 #include "settings/settings_file.h"
-#include "text/gbk_text.h"
 
 namespace quorvana::gui {
 
@@ -96,6 +99,7 @@ MainWindow::MainWindow(Dialogs& dialogs, PageHost& page_host, QWidget* browser,
   widgets.window = this;
   search_bar_ = std::make_unique<SearchBarAdapter>(widgets, dialogs_, SampleResultAddress(setup_.hosts));
 
+  WireCrawl();
   results_view_->setFocus();
   FormCreate();
 }
@@ -184,16 +188,20 @@ void MainWindow::BuildToolbar() {
 
   connect(login_button_, &QToolButton::clicked, this, &MainWindow::Login);
   const std::pair<QToolButton*, Command> routes[] = {
-      {search_button_, Command::kSearch},    {stop_button_, Command::kStop},
-      {save, Command::kExportAll},           {mobiles, Command::kExportMobiles},
-      {faxes, Command::kExportFaxes},        {sites, Command::kExportWebSites},
-      {progress, Command::kSaveProgress},    {home, Command::kHomePage},
-      {about, Command::kAbout},
+      {save, Command::kExportAll},     {mobiles, Command::kExportMobiles},
+      {faxes, Command::kExportFaxes},  {sites, Command::kExportWebSites},
+      {home, Command::kHomePage},      {about, Command::kAbout},
   };
   for (const auto& [button, command] : routes) {
     connect(button, &QToolButton::clicked, this, [this, c = command] { RunCommand(c); });
   }
   connect(exit_button_, &QToolButton::clicked, this, &MainWindow::RequestClose);
+  connect(search_button_, &QToolButton::clicked, this,
+          [this] { RunGuarded([this] { crawl_->SpeedButton2Click(); }); });
+  connect(stop_button_, &QToolButton::clicked, this,
+          [this] { RunGuarded([this] { crawl_->SpeedButton3Click(); }); });
+  connect(progress, &QToolButton::clicked, this,
+          [this] { RunGuarded([this] { autosaver_->SaveProgress(); }); });
 }
 
 void MainWindow::BuildSearchBar() {
@@ -357,6 +365,29 @@ void MainWindow::BuildStatusBar() {
     }
     status_panels_[static_cast<std::size_t>(i)] = panel;
   }
+}
+
+QtCrawlTimer& MainWindow::timer(int number) {
+  return *timers_.at(static_cast<std::size_t>(number - 1));
+}
+
+void MainWindow::WireCrawl() {
+  timers_[0] = std::make_unique<QtCrawlTimer>(QStringLiteral("Timer1"), 8000, this);
+  timers_[1] = std::make_unique<QtCrawlTimer>(QStringLiteral("Timer2"),
+                                              CrawlController::kFirstContactPollMs, this);
+  timers_[2] = std::make_unique<QtCrawlTimer>(QStringLiteral("Timer3"), Autosaver::kTimer3Interval,
+                                              this);
+  busy_cursor_ = std::make_unique<QtBusyCursor>();
+  auto save_settings = [this] { SaveSettings(SettingsPath(setup_.data_folder), *search_bar_); };
+  crawl_ = std::make_unique<CrawlController>(page_host_, *timers_[0], *timers_[1], *timers_[2],
+                                             *search_bar_, results_, setup_.hosts, save_settings);
+  autosaver_ = std::make_unique<Autosaver>(results_, setup_.data_folder, save_settings,
+                                           *timers_[2], *busy_cursor_);
+  // Every tick goes through the guard: an error that escapes a poll is shown
+  // and the other timers keep running.
+  timers_[0]->OnTick([this] { RunGuarded([this] { crawl_->Timer1Timer(); }); });
+  timers_[1]->OnTick([this] { RunGuarded([this] { crawl_->Timer2Timer(); }); });
+  timers_[2]->OnTick([this] { RunGuarded([this] { autosaver_->Timer3Timer(); }); });
 }
 
 void MainWindow::FormCreate() {

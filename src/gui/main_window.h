@@ -3,10 +3,11 @@
 //
 // MainWindow composes widgets and wires them to the core; it holds no crawl
 // logic. It owns the state the rest of the program works on: the results
-// table (with RecordCount) and the search bar's adapter, whose Edit1 address
-// is a plain member. Commands told elsewhere (exports, list tools, about box,
-// home page, Search/Stop before the crawl is wired) are hooks set by
-// SetCommand; a command without a hook does nothing. The browser widget and
+// table (with RecordCount), the search bar's adapter (whose Edit1 address is
+// a plain member), the crawl controller with its timers Timer1, Timer2 and
+// Timer3, and the autosaver. Search, Stop, the timers' ticks and "进程" go to
+// those; commands told elsewhere (exports, list tools, about box, home page)
+// are hooks set by SetCommand; a command without a hook does nothing. The browser widget and
 // the page host come from outside, so tests run the window without WebEngine.
 #pragma once
 
@@ -32,6 +33,8 @@ class QToolButton;
 class QTreeView;
 
 namespace quorvana {
+class Autosaver;
+class CrawlController;
 class PageHost;
 class SearchBarView;
 }  // namespace quorvana
@@ -40,6 +43,8 @@ namespace quorvana::gui {
 
 class Dialogs;
 class LenientSpinBox;
+class QtBusyCursor;
+class QtCrawlTimer;
 class ResultsModel;
 class SearchBarAdapter;
 
@@ -54,8 +59,6 @@ class MainWindow final : public QMainWindow {
  public:
   // The commands whose action lives outside the window.
   enum class Command {
-    kSearch,            // SpeedButton2
-    kStop,              // SpeedButton3
     kExportAll,         // SpeedButton5, N1
     kExportPhones,      // N6
     kExportMobiles,     // SpeedButton11, N2
@@ -64,7 +67,6 @@ class MainWindow final : public QMainWindow {
     kExportMemberCodes, // N5
     kFieldConverter,    // N7
     kFaxTidier,         // N8
-    kSaveProgress,      // SpeedButton8
     kHomePage,          // SpeedButton6
     kAbout,             // SpeedButton9
   };
@@ -93,6 +95,8 @@ class MainWindow final : public QMainWindow {
   Dialogs& dialogs() { return dialogs_; }
   const std::string& data_folder() const { return setup_.data_folder; }
   const PortalHosts& hosts() const { return setup_.hosts; }
+  CrawlController& crawl() { return *crawl_; }
+  QtCrawlTimer& timer(int number);  // Timer1, Timer2, Timer3
   QTreeView* results_view() const { return results_view_; }
   QMenu* results_menu() const { return results_menu_; }
   QString StatusText(int panel) const;
@@ -114,6 +118,7 @@ class MainWindow final : public QMainWindow {
   void BuildBrowserArea(QWidget* browser);
   void BuildStatusBar();
   void FormCreate();
+  void WireCrawl();
   void RunCommand(Command command);
   QToolButton* AddToolButton(const char* name, const QString& caption, const QString& hint,
                              Glyph glyph);
@@ -147,6 +152,11 @@ class MainWindow final : public QMainWindow {
   std::array<QLabel*, 7> status_panels_{};
 
   std::unique_ptr<SearchBarAdapter> search_bar_;
+  // Declared before the controller and the autosaver, which use them.
+  std::unique_ptr<QtBusyCursor> busy_cursor_;
+  std::array<std::unique_ptr<QtCrawlTimer>, 3> timers_;
+  std::unique_ptr<CrawlController> crawl_;
+  std::unique_ptr<Autosaver> autosaver_;
 };
 
 }  // namespace quorvana::gui

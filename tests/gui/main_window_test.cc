@@ -24,6 +24,7 @@
 
 #include "crawl/search_bar_view.h"
 #include "gui/command_guard.h"
+#include "gui/crawl/qt_crawl_timer.h"
 #include "gui/gbk_qt.h"
 #include "gui/main_window.h"
 #include "io/error.h"
@@ -254,6 +255,49 @@ class MainWindowTest final : public QObject {
     QCOMPARE(f.dialogs.questions.size(), 3);
   }
 
+  void searchAndStopDriveTheCrawlAndNoToTheCloseQuestionKeepsItRunning() {
+    Fixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.Find<QSpinBox>("SpinEdit1")->setValue(3);
+    f.Find<QSpinBox>("SpinEdit2")->setValue(4);
+    f.window->results().AppendRecord(Record(QStringLiteral("old"), {}, {}));
+    QTest::mouseClick(f.Find<QToolButton>("SpeedButton2"), Qt::LeftButton);
+
+    QCOMPARE(f.host.navigations.size(), std::size_t{1});
+    QCOMPARE(FromGbk(f.host.navigations.front()),
+             QStringLiteral("http://s.a.example.com/company/%E6%B7%B1%E5%9C%B3+%E6%9C%BA%E6%A2%B0/4.html"));
+    QCOMPARE(f.window->results_view()->model()->rowCount(), 0);
+    const QString status[] = {QStringLiteral("999999"), QStringLiteral("4"), QStringLiteral("0"),
+                              QStringLiteral(u"正在搜索...")};
+    const int panels[] = {1, 3, 5, 6};
+    for (int i = 0; i < 4; ++i) QCOMPARE(f.window->StatusText(panels[i]), status[i]);
+    QVERIFY(!f.Find<QToolButton>("SpeedButton2")->isEnabled());
+    QVERIFY(!f.Find<QToolButton>("SpeedButton4")->isEnabled());
+    QVERIFY(f.Find<QToolButton>("SpeedButton3")->isEnabled());
+    QVERIFY(f.window->timer(1).Enabled());
+    QCOMPARE(f.window->timer(1).Interval(), 3000);
+
+    f.dialogs.answers.enqueue(false);
+    QVERIFY(!f.window->close());
+    QVERIFY(f.window->timer(1).Enabled());  // the crawl goes on
+
+    QTest::mouseClick(f.Find<QToolButton>("SpeedButton3"), Qt::LeftButton);
+    QCOMPARE(f.window->StatusText(6), QStringLiteral(u"终止搜索..."));
+    QVERIFY(f.Find<QToolButton>("SpeedButton2")->isEnabled());
+    QVERIFY(!f.Find<QToolButton>("SpeedButton3")->isEnabled());
+    QVERIFY(f.dialogs.errors.isEmpty());
+  }
+
+  void searchRefusesAStartPageAboveTheLast() {
+    Fixture f;
+    f.Find<QSpinBox>("SpinEdit2")->setValue(1000000);
+    QTest::mouseClick(f.Find<QToolButton>("SpeedButton2"), Qt::LeftButton);
+    QCOMPARE(f.dialogs.messages, QStringList{QStringLiteral(u"起始搜索页数超过最大值！")});
+    QVERIFY(f.host.navigations.empty());
+    QVERIFY(f.Find<QToolButton>("SpeedButton2")->isEnabled());
+  }
+
   void loginOpensThePortalsLoginPage_data() {
     QTest::addColumn<QString>("portal");
     QTest::addColumn<QString>("address");  // empty: no navigation
@@ -354,7 +398,8 @@ class MainWindowTest final : public QObject {
     Fixture f;
     int runs = 0;
     f.window->SetCommand(MainWindow::Command::kFaxTidier, [&] { ++runs; });
-    f.window->SetCommand(MainWindow::Command::kExportAll, [] { throw std::runtime_error("Disk full"); });
+    f.window->SetCommand(MainWindow::Command::kExportAll,
+                         [] { throw std::runtime_error("Disk full"); });
     f.Find<QAction>("N8")->trigger();
     QCOMPARE(runs, 1);
     QTest::mouseClick(f.Find<QToolButton>("SpeedButton5"), Qt::LeftButton);

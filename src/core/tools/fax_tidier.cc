@@ -1,5 +1,6 @@
 #include "tools/fax_tidier.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -34,8 +35,9 @@ void Replace(std::string& s, std::string_view x, std::string_view y, bool single
   std::size_t write = at;
   std::size_t read = at;
   while (read < s.size()) {
+    // Patterns are a byte or two: an inline compare beats a call to memcmp.
     if (s[read] == x[0] && s.size() - read >= x.size() &&
-        std::memcmp(s.data() + read, x.data(), x.size()) == 0) {
+        std::equal(x.begin() + 1, x.end(), s.begin() + read + 1)) {
       std::memcpy(s.data() + write, y.data(), y.size());
       write += y.size();
       read += x.size();

@@ -1,6 +1,8 @@
 #include "tools/field_converter.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -145,6 +147,22 @@ TEST(ConvertFieldListTest, UncreatableOutputWritesNothing) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),
             2);
+}
+
+// A rename could replace a file the user made read-only; it must not.
+TEST(ConvertFieldListTest, ReadOnlyOutputIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  TempDir dir;
+  dir.Write("in.txt", "a|b\n");
+  dir.Write("out.txt", "kept\r\n");
+  ::chmod(dir.File("out.txt").c_str(), 0444);
+  try {
+    ConvertFieldList(dir.File("in.txt"), dir.File("out.txt"), Select({1}, "|"));
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "File access denied");
+  }
+  EXPECT_EQ(dir.Read("out.txt"), "kept\r\n");
 }
 
 TEST(ConvertFieldListTest, WriteFailureKeepsTheOldOutput) {

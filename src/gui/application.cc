@@ -4,31 +4,28 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "gui/about/about_box.h"
+#include "gui/about/maker_commands.h"
+#include "gui/about/url_opener.h"
 #include "gui/browser_profile.h"
 #include "gui/command_guard.h"
 #include "gui/main_window.h"
 #include "gui/maker_info.h"
+#include "gui/tools/fax_tidier_window.h"
+#include "gui/tools/field_converter_window.h"
+#include "gui/tray/program_icon.h"
+#include "gui/tray/system_tray_icon_port.h"
+#include "gui/tray/tray_controller.h"
 #include "gui/web_page_host.h"
 #include "settings/data_folder.h"
 
 namespace quorvana::gui {
 
-namespace {
-
-std::unique_ptr<QDialog> Placeholder(const char* name, QWidget* parent) {
-  auto dialog = std::make_unique<QDialog>(parent);
-  dialog->setObjectName(QLatin1String(name));
-  dialog->setWindowTitle(ApplicationTitle());
-  dialog->setModal(true);
-  return dialog;
-}
-
-}  // namespace
-
 Application::Application(const std::string& data_dir_option) {
   QApplication::setApplicationName(QStringLiteral("quorvana"));
   QApplication::setApplicationDisplayName(ApplicationTitle());
   QApplication::setFont(MainWindow::UiFont());
+  QApplication::setWindowIcon(ProgramWindowIcon());
 
   Guard(dialogs_, nullptr, [&] { data_folder_ = DataFolderFor(data_dir_option); });
   if (data_folder_.empty()) data_folder_ = "./";
@@ -42,14 +39,35 @@ Application::Application(const std::string& data_dir_option) {
 
   main_window_ = std::make_unique<MainWindow>(dialogs_, *page_host_, view,
                                               MainWindowSetup{data_folder_, hosts_});
-  about_box_ = Placeholder("Form2", main_window_.get());
-  converter_ = Placeholder("Form3", main_window_.get());
-  fax_tidier_ = Placeholder("Form5", main_window_.get());
+  MainWindow& window = *main_window_;
+  about_box_ = std::make_unique<AboutBox>(DesktopUrlOpener(), &window);
+  converter_ = std::make_unique<FieldConverterWindow>(dialogs_, &window);
+  fax_tidier_ = std::make_unique<FaxTidierWindow>(dialogs_, &window);
+
+  maker_commands_ = std::make_unique<MakerCommands>(*about_box_, DesktopUrlOpener());
+  MakerCommands& maker = *maker_commands_;
+  using Command = MainWindow::Command;
+  window.SetCommand(Command::kHomePage, [&maker] { maker.N20Click(); });
+  window.SetCommand(Command::kAbout, [&maker] { maker.N15Click(); });
+  window.SetCommand(Command::kFieldConverter, [this] { converter_->ShowModal(); });
+  window.SetCommand(Command::kFaxTidier, [this] { fax_tidier_->ShowModal(); });
+
+  tray_ = std::make_unique<TrayController>(std::make_unique<SystemTrayIconPort>(), window);
+  TrayController& tray = *tray_;
+  window.SetMinimizeHandler([&tray] { tray.WindowMinimized(); });
+  QObject::connect(&tray, &TrayController::ContactRequested, &window,
+                   [&window, &maker] { window.RunGuarded([&maker] { maker.N14Click(); }); });
+  QObject::connect(&tray, &TrayController::HomePageRequested, &window,
+                   [&window, &maker] { window.RunGuarded([&maker] { maker.N20Click(); }); });
+  QObject::connect(&tray, &TrayController::AboutRequested, &window,
+                   [&window, &maker] { window.RunGuarded([&maker] { maker.N15Click(); }); });
 }
 
 Application::~Application() {
   // Windows first (the view goes with the main window), then the page, then
   // the profile: a profile deleted before its pages crashes WebEngine.
+  tray_.reset();
+  maker_commands_.reset();
   fax_tidier_.reset();
   converter_.reset();
   about_box_.reset();

@@ -3,12 +3,12 @@
 //
 // Start-up: the application title, the data folder, the portal hosts
 // (portals.conf), the browser profile and page host, then the windows in the
-// order main window, about box, converter, fax tidier. Each step runs through
-// the error guard, so a fault is shown and start-up goes on. Destruction runs
-// in reverse: windows, then the page host (its page), then the profile.
+// order main window, about box, converter, fax tidier, then the tray icon and
+// the wiring of the commands that show them. Each step runs through the error
+// guard, so a fault is shown and start-up goes on. Destruction runs in
+// reverse: tray, windows, then the page host (its page), then the profile.
 #pragma once
 
-#include <QDialog>
 #include <memory>
 #include <string>
 
@@ -20,7 +20,12 @@ class QWebEngineView;
 
 namespace quorvana::gui {
 
+class AboutBox;
+class FaxTidierWindow;
+class FieldConverterWindow;
 class MainWindow;
+class MakerCommands;
+class TrayController;
 class WebPageHost;
 
 class Application final {
@@ -44,11 +49,11 @@ class Application final {
   std::unique_ptr<QWebEngineProfile> profile_;
   std::unique_ptr<WebPageHost> page_host_;
   std::unique_ptr<MainWindow> main_window_;
-  // Placeholders until the about box and the list tools are built; the
-  // commands that show them are wired where those windows are made.
-  std::unique_ptr<QDialog> about_box_;
-  std::unique_ptr<QDialog> converter_;
-  std::unique_ptr<QDialog> fax_tidier_;
+  std::unique_ptr<AboutBox> about_box_;
+  std::unique_ptr<FieldConverterWindow> converter_;
+  std::unique_ptr<FaxTidierWindow> fax_tidier_;
+  std::unique_ptr<MakerCommands> maker_commands_;
+  std::unique_ptr<TrayController> tray_;
 };
 
 }  // namespace quorvana::gui

@@ -75,24 +75,30 @@ std::string_view KeepBefore(std::string_view s, char c) { return s.substr(0, s.f
 // Splits at CR LF, LF or CR; a final line end adds no empty line.
 std::vector<std::string_view> SplitViews(std::string_view text) {
   std::vector<std::string_view> lines;
-  // Sized once: growing a list of a million views would briefly hold it twice.
-  std::size_t ends = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++pos) {
-    if (text[pos] == '\n' ||
-        (text[pos] == '\r' && (pos + 1 == text.size() || text[pos + 1] != '\n'))) {
-      ++ends;
+  if (text.empty()) return lines;
+  // Room for the most lines there can be, reserved once: growing a list of a
+  // million views would briefly hold it twice, while pages reserved and never
+  // filled cost nothing.
+  lines.reserve(std::count(text.begin(), text.end(), '\n') +
+                std::count(text.begin(), text.end(), '\r') + 1);
+  const char* const end = text.data() + text.size();
+  const char* start = text.data();
+  // The next LF, searched again only once passed, so a file of CR-only line
+  // ends is not searched to its end for every line.
+  const char* lf = static_cast<const char*>(std::memchr(start, '\n', end - start));
+  while (start < end) {
+    if (lf != nullptr && lf < start) {
+      lf = static_cast<const char*>(std::memchr(start, '\n', end - start));
     }
+    // The line ends at the next LF or at a CR before it.
+    const char* stop = lf ? lf : end;
+    const char* cr = static_cast<const char*>(std::memchr(start, '\r', stop - start));
+    if (cr) stop = cr;
+    lines.emplace_back(start, stop - start);
+    if (stop == end) break;
+    start = stop + 1;
+    if (*stop == '\r' && start < end && *start == '\n') ++start;
   }
-  lines.reserve(ends + 1);
-  std::size_t start = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++pos) {
-    char c = text[pos];
-    if (c != '\r' && c != '\n') continue;
-    lines.push_back(text.substr(start, pos - start));
-    if (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ++pos;
-    start = pos + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
 }
 
@@ -138,16 +144,16 @@ std::vector<std::string> DefaultRejectList() { return {"0999", "0991"}; }
 
 std::size_t FaxTidier::Run(const std::string& input_path, const std::string& output_path,
                            const std::vector<std::string>& reject_list, ListEncoding encoding) {
-  std::string text;
+  ListText text;
   try {
-    text = ReadWholeListFile(input_path);
+    text = ListText::Read(input_path);
   } catch (const Error&) {
     throw Error("Cannot open file " + NameForMessage(input_path));
   }
-  if (encoding == ListEncoding::kUtf8) text = text::Utf8ToGbk(text);
+  if (encoding == ListEncoding::kUtf8) text = ListText(text::Utf8ToGbk(text.view()));
   source_lines_.clear();
   source_text_ = std::move(text);
-  source_lines_ = SplitViews(source_text_);
+  source_lines_ = SplitViews(source_text_.view());
 
   kept_numbers_.clear();
   kept_numbers_.reserve(source_lines_.size());

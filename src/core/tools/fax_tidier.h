@@ -46,7 +46,7 @@ class FaxTidier {
 
   // The input text; source_lines_ are views into it, which keeps a large
   // list at about the size of the file.
-  std::string source_text_;
+  ListText source_text_;
   std::vector<std::string_view> source_lines_;
   std::vector<std::string> kept_numbers_;
 };

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -58,11 +59,15 @@ bool ListFileReader::Next(std::string* line) {
   return any;
 }
 
-std::string ReadWholeListFile(const std::string& path) {
+ListText::ListText(std::string_view bytes) : data_(new char[bytes.size()]), size_(bytes.size()) {
+  std::copy(bytes.begin(), bytes.end(), data_.get());
+}
+
+ListText ListText::Read(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) ThrowIoError(errno);
   struct stat st;
-  std::string data;
+  ListText text;
   int err = 0;
   if (::fstat(fd, &st) != 0) {
     err = errno;
@@ -70,22 +75,27 @@ std::string ReadWholeListFile(const std::string& path) {
     err = EISDIR;
   } else {
     // The size is a hint only: the file may grow or shrink while it is read.
-    // One spare byte lets the end show without growing (and copying) the text.
-    data.resize(static_cast<std::size_t>(st.st_size) + 1);
-    std::size_t used = 0;
+    // One spare byte lets the end show without growing the buffer.
+    std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;
+    text.data_.reset(new char[capacity]);
     for (;;) {
-      if (used == data.size()) data.resize(data.size() + 65536);
-      ssize_t n = ::read(fd, data.data() + used, data.size() - used);
+      if (text.size_ == capacity) {
+        std::size_t larger = capacity * 2;
+        std::unique_ptr<char[]> grown(new char[larger]);
+        std::copy(text.data_.get(), text.data_.get() + text.size_, grown.get());
+        text.data_ = std::move(grown);
+        capacity = larger;
+      }
+      ssize_t n = ::read(fd, text.data_.get() + text.size_, capacity - text.size_);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) err = errno;
       if (n <= 0) break;
-      used += static_cast<std::size_t>(n);
+      text.size_ += static_cast<std::size_t>(n);
     }
-    data.resize(used);
   }
   ::close(fd);
   if (err) ThrowIoError(err);
-  return data;
+  return text;
 }
 
 void CheckCanReplace(const std::string& path) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -39,9 +40,23 @@ class ListFileReader {
   std::size_t end_ = 0;
 };
 
-// The whole file in one allocation of its size, so a large list costs its
-// size and no more. Throws Error ("File not found", ...).
-std::string ReadWholeListFile(const std::string& path);
+// A whole list file's bytes in one allocation of its size. The buffer is not
+// zero-filled before the read, which on a large list would cost about as much
+// as the read itself.
+class ListText {
+ public:
+  ListText() = default;
+  explicit ListText(std::string_view bytes);
+
+  // Throws Error ("File not found", ...).
+  static ListText Read(const std::string& path);
+
+  std::string_view view() const { return {data_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+};
 
 // Throws Error (run-time message) when `path` names a folder or a file that
 // exists and may not be written.

@@ -75,6 +75,24 @@ TEST(FaxTidierTest, RunKeepsOrderDuplicatesAndSkipsBlankLines) {
   EXPECT_EQ(tidier.Run(dir.File("in.txt"), dir.File("out.txt"), {" 0755"}), 4u);
 }
 
+TEST(FaxTidierTest, SourceLinesEndAtCrLfLfOrCr) {
+  struct Case {
+    const char* text;
+    std::vector<std::string_view> lines;
+  };
+  const Case cases[] = {
+      {"", {}},           {"a\r\nb\rc\nd", {"a", "b", "c", "d"}}, {"a\r", {"a"}},
+      {"\n\n", {"", ""}}, {"a\r\r\nb\n\r", {"a", "", "b", ""}},
+  };
+  TempDir dir;
+  FaxTidier tidier;
+  for (const Case& c : cases) {
+    dir.Write("in.txt", c.text);
+    tidier.Run(dir.File("in.txt"), dir.File("out.txt"), DefaultRejectList());
+    EXPECT_EQ(tidier.SourceLines(), c.lines) << ::testing::PrintToString(c.text);
+  }
+}
+
 TEST(FaxTidierTest, NothingKeptGivesAnEmptyFile) {
   TempDir dir;
   dir.Write("in.txt", "12345678\r\n");

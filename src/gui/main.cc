@@ -9,7 +9,11 @@
 #include <cstdio>
 
 #include "gui/application.h"
+#include "gui/command_guard.h"
+#include "gui/demo_portal.h"
 #include "gui/main_window.h"
+#include "gui/qt_dialogs.h"
+#include "settings/data_folder.h"
 
 int main(int argc, char* argv[]) {
   QElapsedTimer since_start;
@@ -27,13 +31,26 @@ int main(int argc, char* argv[]) {
                               QStringLiteral("Folder of the settings, autosave and browser files."),
                               QStringLiteral("DIR"));
   parser.addOption(data_dir);
+  QCommandLineOption demo(QStringLiteral("demo"),
+                          QStringLiteral("Crawl the built-in sample portal on this machine."));
+  parser.addOption(demo);
   // For start-up timing: quit as soon as the window is on screen.
   QCommandLineOption quit_after_show(QStringLiteral("quit-after-show"));
   quit_after_show.setFlags(QCommandLineOption::HiddenFromHelp);
   parser.addOption(quit_after_show);
   parser.process(app);
 
-  quorvana::gui::Application application(parser.value(data_dir).toLocal8Bit().toStdString());
+  const std::string data_dir_option = parser.value(data_dir).toLocal8Bit().toStdString();
+  // Before the browser engine starts: it reads the host mapping once.
+  quorvana::gui::DemoPortal demo_portal;
+  if (parser.isSet(demo)) {
+    quorvana::gui::QtDialogs dialogs;
+    quorvana::gui::Guard(dialogs, nullptr, [&] {
+      demo_portal.Start(quorvana::ExecutableFolder(), quorvana::DataFolderFor(data_dir_option));
+    });
+  }
+
+  quorvana::gui::Application application(data_dir_option);
   application.Show();
 
   if (parser.isSet(quit_after_show)) {

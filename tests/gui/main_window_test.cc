@@ -289,6 +289,16 @@ class MainWindowTest final : public QObject {
     QVERIFY(f.dialogs.errors.isEmpty());
   }
 
+  void minimisingRunsTheTrayHook() {
+    Fixture f;
+    int hides = 0;
+    f.window->SetMinimizeHandler([&] { ++hides; });
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.window->setWindowState(Qt::WindowMinimized);
+    QTRY_COMPARE(hides, 1);
+  }
+
   void searchRefusesAStartPageAboveTheLast() {
     Fixture f;
     f.Find<QSpinBox>("SpinEdit2")->setValue(1000000);

@@ -36,10 +36,12 @@ class SilentDialogs final : public quorvana::gui::Dialogs {
   void Error(QWidget*, const QString& text) override {
     std::fprintf(stderr, "error: %s\n", qPrintable(text));
   }
-  quorvana::gui::FileDialogAnswer SaveFile(QWidget*, const quorvana::gui::FileDialogRequest&) override {
+  quorvana::gui::FileDialogAnswer SaveFile(QWidget*,
+                                           const quorvana::gui::FileDialogRequest&) override {
     return {};
   }
-  quorvana::gui::FileDialogAnswer OpenFile(QWidget*, const quorvana::gui::FileDialogRequest&) override {
+  quorvana::gui::FileDialogAnswer OpenFile(QWidget*,
+                                           const quorvana::gui::FileDialogRequest&) override {
     return {};
   }
 };
@@ -69,7 +71,8 @@ void StartUp(const QString& program) {
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    process.start(program, {QStringLiteral("--quit-after-show"), QStringLiteral("--data-dir"), data.path()});
+    process.start(program,
+                  {QStringLiteral("--quit-after-show"), QStringLiteral("--data-dir"), data.path()});
     if (!process.waitForFinished(60000) || process.exitCode() != 0) {
       std::printf("start-up: the program did not quit cleanly\n");
       return;
@@ -115,10 +118,11 @@ void AppendRows(int rows) {
   QApplication::processEvents();  // the scroll to the newest row and a repaint
   window.results_view()->viewport()->repaint();
   const qint64 total_ms = clock.elapsed();
-  std::printf("%d rows: appended in %lld ms, shown (scrolled, painted) after %lld ms; "
-              "peak memory %ld MB before, %ld MB after; panel 5 shows %s\n",
-              rows, static_cast<long long>(append_ms), static_cast<long long>(total_ms), before_mb,
-              PeakRssMb(), qPrintable(window.StatusText(5)));
+  std::printf(
+      "%d rows: appended in %lld ms, shown (scrolled, painted) after %lld ms; "
+      "peak memory %ld MB before, %ld MB after; panel 5 shows %s\n",
+      rows, static_cast<long long>(append_ms), static_cast<long long>(total_ms), before_mb,
+      PeakRssMb(), qPrintable(window.StatusText(5)));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "gui/command_guard.h"
 
 #include <exception>
+#include <new>
 #include <string>
 
 #include "gui/dialogs.h"

@@ -24,13 +24,14 @@ DemoPortal::~DemoPortal() {
 }
 
 void DemoPortal::Start(const std::string& program_folder, const std::string& data_folder) {
-  const QString program = QString::fromLocal8Bit(program_folder.c_str()) +
-                          QStringLiteral("quorvana-sampleportal");
+  const QString program =
+      QString::fromLocal8Bit(program_folder.c_str()) + QStringLiteral("quorvana-sampleportal");
   process_.setStandardErrorFile(QProcess::nullDevice());  // its request log
   // The server goes with the program even when the program is killed.
   process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-  process_.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
-                           QString::fromLocal8Bit(data_folder.c_str())});
+  process_.start(program,
+                 {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
+                  QString::fromLocal8Bit(data_folder.c_str())});
   if (!process_.waitForStarted(kStartTimeoutMs)) {
     throw Error("Cannot start the sample portal: " + process_.errorString().toStdString());
   }

@@ -97,7 +97,8 @@ MainWindow::MainWindow(Dialogs& dialogs, PageHost& page_host, QWidget* browser,
   widgets.login = login_button_;
   widgets.status = status_panels_;
   widgets.window = this;
-  search_bar_ = std::make_unique<SearchBarAdapter>(widgets, dialogs_, SampleResultAddress(setup_.hosts));
+  search_bar_ =
+      std::make_unique<SearchBarAdapter>(widgets, dialogs_, SampleResultAddress(setup_.hosts));
 
   WireCrawl();
   results_view_->setFocus();
@@ -182,15 +183,16 @@ void MainWindow::BuildToolbar() {
                                         QStringLiteral(u"保存名录搜索进程"), Glyph::kProgress);
   QToolButton* home = AddToolButton("SpeedButton6", QStringLiteral(u"主页"),
                                     QStringLiteral(u"访问Miravelt软件主页"), Glyph::kHomePage);
-  QToolButton* about = AddToolButton("SpeedButton9", QStringLiteral(u"关于"), QString(), Glyph::kAbout);
+  QToolButton* about =
+      AddToolButton("SpeedButton9", QStringLiteral(u"关于"), QString(), Glyph::kAbout);
   exit_button_ = AddToolButton("SpeedButton10", QStringLiteral(u"退出"),
                                QStringLiteral(u"退出名录搜索系统"), Glyph::kExit);
 
   connect(login_button_, &QToolButton::clicked, this, &MainWindow::Login);
   const std::pair<QToolButton*, Command> routes[] = {
-      {save, Command::kExportAll},     {mobiles, Command::kExportMobiles},
-      {faxes, Command::kExportFaxes},  {sites, Command::kExportWebSites},
-      {home, Command::kHomePage},      {about, Command::kAbout},
+      {save, Command::kExportAll},    {mobiles, Command::kExportMobiles},
+      {faxes, Command::kExportFaxes}, {sites, Command::kExportWebSites},
+      {home, Command::kHomePage},     {about, Command::kAbout},
   };
   for (const auto& [button, command] : routes) {
     connect(button, &QToolButton::clicked, this, [this, c = command] { RunCommand(c); });
@@ -246,8 +248,8 @@ void MainWindow::BuildSearchBar() {
   portal_box_->setObjectName(QStringLiteral("ComboBox1"));
   portal_box_->setEditable(true);
   portal_box_->setInsertPolicy(QComboBox::NoInsert);  // typed text is not a new item
-  portal_box_->addItems({QStringLiteral(u"阿里巴巴"), QStringLiteral(u"慧聪中国"),
-                         QStringLiteral(u"万国商业")});
+  portal_box_->addItems(
+      {QStringLiteral(u"阿里巴巴"), QStringLiteral(u"慧聪中国"), QStringLiteral(u"万国商业")});
   portal_box_->setCurrentIndex(0);
   portal_box_->setFixedWidth(82);
   label(QStringLiteral(u"搜索引擎："), portal_box_);
@@ -349,8 +351,9 @@ void MainWindow::BuildBrowserArea(QWidget* browser) {
 void MainWindow::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar1"));
-  const QString texts[7] = {QStringLiteral(u"总页数："), QString(), QStringLiteral(u"当前页："),
-                            QString(), QStringLiteral(u"名录数："), QString(), MakerContactLine()};
+  const QString texts[7] = {
+      QStringLiteral(u"总页数："), QString(), QStringLiteral(u"当前页："), QString(),
+      QStringLiteral(u"名录数："), QString(), MakerContactLine()};
   const int widths[6] = {52, 50, 52, 50, 52, 50};
   for (int i = 0; i < 7; ++i) {
     auto* panel = new QLabel(texts[i], bar);
@@ -375,14 +378,14 @@ void MainWindow::WireCrawl() {
   timers_[0] = std::make_unique<QtCrawlTimer>(QStringLiteral("Timer1"), 8000, this);
   timers_[1] = std::make_unique<QtCrawlTimer>(QStringLiteral("Timer2"),
                                               CrawlController::kFirstContactPollMs, this);
-  timers_[2] = std::make_unique<QtCrawlTimer>(QStringLiteral("Timer3"), Autosaver::kTimer3Interval,
-                                              this);
+  timers_[2] =
+      std::make_unique<QtCrawlTimer>(QStringLiteral("Timer3"), Autosaver::kTimer3Interval, this);
   busy_cursor_ = std::make_unique<QtBusyCursor>();
   auto save_settings = [this] { SaveSettings(SettingsPath(setup_.data_folder), *search_bar_); };
   crawl_ = std::make_unique<CrawlController>(page_host_, *timers_[0], *timers_[1], *timers_[2],
                                              *search_bar_, results_, setup_.hosts, save_settings);
-  autosaver_ = std::make_unique<Autosaver>(results_, setup_.data_folder, save_settings,
-                                           *timers_[2], *busy_cursor_);
+  autosaver_ = std::make_unique<Autosaver>(results_, setup_.data_folder, save_settings, *timers_[2],
+                                           *busy_cursor_);
   // Every tick goes through the guard: an error that escapes a poll is shown
   // and the other timers keep running.
   timers_[0]->OnTick([this] { RunGuarded([this] { crawl_->Timer1Timer(); }); });

@@ -59,16 +59,16 @@ class MainWindow final : public QMainWindow {
  public:
   // The commands whose action lives outside the window.
   enum class Command {
-    kExportAll,         // SpeedButton5, N1
-    kExportPhones,      // N6
-    kExportMobiles,     // SpeedButton11, N2
-    kExportFaxes,       // SpeedButton1, N3
-    kExportWebSites,    // SpeedButton12, N4
-    kExportMemberCodes, // N5
-    kFieldConverter,    // N7
-    kFaxTidier,         // N8
-    kHomePage,          // SpeedButton6
-    kAbout,             // SpeedButton9
+    kExportAll,          // SpeedButton5, N1
+    kExportPhones,       // N6
+    kExportMobiles,      // SpeedButton11, N2
+    kExportFaxes,        // SpeedButton1, N3
+    kExportWebSites,     // SpeedButton12, N4
+    kExportMemberCodes,  // N5
+    kFieldConverter,     // N7
+    kFaxTidier,          // N8
+    kHomePage,           // SpeedButton6
+    kAbout,              // SpeedButton9
   };
 
   // `browser` becomes WebBrowser1 inside the browser area; `page_host` drives

@@ -10,7 +10,9 @@ namespace quorvana::gui {
 
 inline QString ApplicationTitle() { return QStringLiteral(u"『Quorvana』 V2.9"); }
 
-inline QString MakerHomePage() { return QStringLiteral("http://www.miravelt.example.com/quorvana/"); }
+inline QString MakerHomePage() {
+  return QStringLiteral("http://www.miravelt.example.com/quorvana/");
+}
 inline QString MakerMail() { return QStringLiteral("mailto:support@miravelt.example.com"); }
 
 // Shown after the title in the caption and in status panel 6.
@@ -19,6 +21,8 @@ inline QString MakerContactLine() {
 }
 
 // The caption: the title, two blanks, the contact line.
-inline QString MainWindowCaption() { return ApplicationTitle() + QStringLiteral("  ") + MakerContactLine(); }
+inline QString MainWindowCaption() {
+  return ApplicationTitle() + QStringLiteral("  ") + MakerContactLine();
+}
 
 }  // namespace quorvana::gui

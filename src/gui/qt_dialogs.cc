@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 #include "gui/maker_info.h"
 
@@ -25,7 +26,8 @@ FileDialogAnswer RunFileDialog(QWidget* parent, const FileDialogRequest& request
   FileDialogAnswer answer;
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
   answer.path = dialog.selectedFiles().constFirst();
-  answer.filter_index = std::max(0, static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())));
+  answer.filter_index =
+      std::max(0, static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())));
   return answer;
 }
 

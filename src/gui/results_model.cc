@@ -38,7 +38,9 @@ QString ResultsModel::ColumnCaption(int column) {
   return QString::fromUtf16(kColumns.at(static_cast<std::size_t>(column)).caption);
 }
 
-int ResultsModel::ColumnWidth(int column) { return kColumns.at(static_cast<std::size_t>(column)).width; }
+int ResultsModel::ColumnWidth(int column) {
+  return kColumns.at(static_cast<std::size_t>(column)).width;
+}
 
 int ResultsModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : shown_rows_;

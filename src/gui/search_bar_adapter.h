@@ -25,11 +25,11 @@ namespace quorvana::gui {
 class Dialogs;
 
 struct SearchBarWidgets {
-  QLineEdit* keyword = nullptr;   // Edit5
-  QComboBox* portal = nullptr;    // ComboBox1
-  QSpinBox* start_page = nullptr; // SpinEdit2
-  QCheckBox* autosave = nullptr;  // CheckBox1
-  QSpinBox* pace = nullptr;       // SpinEdit1
+  QLineEdit* keyword = nullptr;       // Edit5
+  QComboBox* portal = nullptr;        // ComboBox1
+  QSpinBox* start_page = nullptr;     // SpinEdit2
+  QCheckBox* autosave = nullptr;      // CheckBox1
+  QSpinBox* pace = nullptr;           // SpinEdit1
   QAbstractButton* search = nullptr;  // SpeedButton2
   QAbstractButton* stop = nullptr;    // SpeedButton3
   QAbstractButton* login = nullptr;   // SpeedButton4

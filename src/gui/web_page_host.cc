@@ -105,7 +105,8 @@ void WebPageHost::Navigate(const std::string& address) {
   // Posted before load(): everything queued ahead of it belongs to the
   // previous load.
   QMetaObject::invokeMethod(
-      this, [this, generation] {
+      this,
+      [this, generation] {
         if (generation == generation_) gate_open_ = true;
       },
       Qt::QueuedConnection);
@@ -145,7 +146,8 @@ void WebPageHost::MarkComplete() {
 
 void WebPageHost::CompleteWithoutScript() {
   if (!finished_ || final_snapshot_ || !page_) return;
-  if (!snapshot_) snapshot_ = Snapshot{QString(), page_->url().toString(), std::nullopt, std::nullopt};
+  if (!snapshot_)
+    snapshot_ = Snapshot{QString(), page_->url().toString(), std::nullopt, std::nullopt};
   MarkComplete();
   emit snapshotTaken();
 }

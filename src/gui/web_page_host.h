@@ -81,8 +81,8 @@ class WebPageHost final : public QObject, public PageHost {
   struct Snapshot {
     QString token;
     QString href;
-    std::optional<std::string> body;                 // GBK; none: no body
-    std::optional<std::vector<std::string>> links;   // GBK; none: no link list
+    std::optional<std::string> body;                // GBK; none: no body
+    std::optional<std::vector<std::string>> links;  // GBK; none: no link list
   };
 
   void CreatePage();
@@ -104,11 +104,11 @@ class WebPageHost final : public QObject, public PageHost {
   // Closed from Navigate until the queued marker of its generation arrives:
   // signals queued before the load() are the previous page's.
   bool gate_open_ = true;
-  bool started_ = false;   // a load of this generation has started
-  bool finished_ = false;  // ... and has finished
+  bool started_ = false;         // a load of this generation has started
+  bool finished_ = false;        // ... and has finished
   bool final_snapshot_ = false;  // a snapshot taken after the finish arrived
   QUrl requested_;
-  QString stale_token_;    // the document shown when Navigate was called
+  QString stale_token_;  // the document shown when Navigate was called
   QString last_token_;
   int loaded_mark_ = 0;
   std::optional<Snapshot> snapshot_;

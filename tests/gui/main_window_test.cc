@@ -2,6 +2,8 @@
 // bar restored from the settings file, the close question, Login, the
 // results table and the error guard. No WebEngine: a recording page host and
 // a plain widget stand in for the browser.
+#include "gui/main_window.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -26,7 +28,6 @@
 #include "gui/command_guard.h"
 #include "gui/crawl/qt_crawl_timer.h"
 #include "gui/gbk_qt.h"
-#include "gui/main_window.h"
 #include "io/error.h"
 #include "recording_page_host.h"
 #include "scripted_dialogs.h"
@@ -51,7 +52,8 @@ struct Fixture {
       file.write(*settings);
     }
     window = std::make_unique<MainWindow>(
-        dialogs, host, new QWidget, quorvana::gui::MainWindowSetup{dir.path().toStdString() + "/", {}});
+        dialogs, host, new QWidget,
+        quorvana::gui::MainWindowSetup{dir.path().toStdString() + "/", {}});
   }
   template <typename T>
   T* Find(const char* name) const {
@@ -109,8 +111,12 @@ class MainWindowTest final : public QObject {
     QCOMPARE(keyword->toolTip(), QStringLiteral(u"请将搜索结果中最后一页的网址复制粘贴到此框中！"));
     QCOMPARE(f.Find<QWidget>("Panel2")->height(), 28);
 
-    const QString status[7] = {QStringLiteral(u"总页数："), QString(), QStringLiteral(u"当前页："),
-                               QString(), QStringLiteral(u"名录数："), QString(),
+    const QString status[7] = {QStringLiteral(u"总页数："),
+                               QString(),
+                               QStringLiteral(u"当前页："),
+                               QString(),
+                               QStringLiteral(u"名录数："),
+                               QString(),
                                QStringLiteral(u"www.miravelt.example.com  电话：010-5555-0199")};
     for (int i = 0; i < 7; ++i) QCOMPARE(f.window->StatusText(i), status[i]);
     QCOMPARE(f.Find<QStatusBar>("StatusBar1"), f.window->statusBar());
@@ -122,9 +128,9 @@ class MainWindowTest final : public QObject {
     Fixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    const char* names[] = {"SpeedButton4", "SpeedButton2",  "SpeedButton3", "SpeedButton5",
+    const char* names[] = {"SpeedButton4",  "SpeedButton2", "SpeedButton3",  "SpeedButton5",
                            "SpeedButton11", "SpeedButton1", "SpeedButton12", "SpeedButton8",
-                           "SpeedButton6", "SpeedButton9",  "SpeedButton10"};
+                           "SpeedButton6",  "SpeedButton9", "SpeedButton10"};
     const char16_t* captions[] = {u"登陆", u"搜索", u"终止", u"保存", u"手机", u"传真",
                                   u"网站", u"进程", u"主页", u"关于", u"退出"};
     int last_x = -1;
@@ -138,8 +144,10 @@ class MainWindowTest final : public QObject {
       QVERIFY2(button->x() > last_x, names[i]);
       last_x = button->x();
     }
-    QCOMPARE(f.Find<QToolButton>("SpeedButton4")->toolTip(), QStringLiteral(u"登陆公司库设定搜索范围"));
-    QCOMPARE(f.Find<QToolButton>("SpeedButton6")->toolTip(), QStringLiteral(u"访问Miravelt软件主页"));
+    QCOMPARE(f.Find<QToolButton>("SpeedButton4")->toolTip(),
+             QStringLiteral(u"登陆公司库设定搜索范围"));
+    QCOMPARE(f.Find<QToolButton>("SpeedButton6")->toolTip(),
+             QStringLiteral(u"访问Miravelt软件主页"));
     QVERIFY(f.Find<QToolButton>("SpeedButton9")->toolTip().isEmpty());
 
     // The table is the active control; the browser fills the panel below it.
@@ -161,13 +169,15 @@ class MainWindowTest final : public QObject {
     const int widths[] = {150, 60, 100, 100, 100, 100, 100, 60, 200};
     QCOMPARE(view->model()->columnCount(), 9);
     for (int c = 0; c < 9; ++c) {
-      QCOMPARE(view->model()->headerData(c, Qt::Horizontal).toString(), QString::fromUtf16(captions[c]));
+      QCOMPARE(view->model()->headerData(c, Qt::Horizontal).toString(),
+               QString::fromUtf16(captions[c]));
       QCOMPARE(view->header()->sectionSize(c), widths[c]);
     }
     const char* entries[] = {"N1", "N6", "N2", "N3", "N4", "N5", "N7", "N8"};
     QMenu* menu = f.Find<QMenu>("PopupMenu2");
     QCOMPARE(menu->actions().size(), 8);
-    for (int i = 0; i < 8; ++i) QCOMPARE(menu->actions().at(i)->objectName(), QLatin1String(entries[i]));
+    for (int i = 0; i < 8; ++i)
+      QCOMPARE(menu->actions().at(i)->objectName(), QLatin1String(entries[i]));
     QCOMPARE(menu->actions().at(7)->text(), QStringLiteral(u"传真号码列表整理"));
   }
 
@@ -185,18 +195,21 @@ class MainWindowTest final : public QObject {
                              << QStringLiteral(u"阿里巴巴") << 1 << false << 8 << QStringList();
     // The saved start page wins over the reset caused by the new keyword.
     QTest::newRow("six lines")
-        << Gbk(QStringLiteral(u"上海 模具\r\nhttp://h/2.html\r\n慧聪中国\r\n12\r\nautosaveyes\r\n5\r\n"))
+        << Gbk(QStringLiteral(
+               u"上海 模具\r\nhttp://h/2.html\r\n慧聪中国\r\n12\r\nautosaveyes\r\n5\r\n"))
         << false << QStringLiteral(u"上海 模具") << QStringLiteral(u"慧聪中国") << 12 << true << 5
         << QStringList();
     QTest::newRow("letters for the start page")
-        << Gbk(QStringLiteral(u"上海 模具\r\nhttp://h/2.html\r\n慧聪中国\r\nabc\r\nautosaveyes\r\n5\r\n"))
+        << Gbk(QStringLiteral(
+               u"上海 模具\r\nhttp://h/2.html\r\n慧聪中国\r\nabc\r\nautosaveyes\r\n5\r\n"))
         << false << QStringLiteral(u"上海 模具") << QStringLiteral(u"慧聪中国") << 1 << false << 8
         << QStringList{QStringLiteral("'abc' is not a valid integer value.")};
-    QTest::newRow("empty file") << QByteArray("") << false << QString() << QString() << 1 << false << 8
+    QTest::newRow("empty file") << QByteArray("") << false << QString() << QString() << 1 << false
+                                << 8
                                 << QStringList{QStringLiteral("'' is not a valid integer value.")};
-    QTest::newRow("clamped") << QByteArray(" k \r\na\r\nx\r\n99999999\r\nautosaveyes \r\n5000\r\n") << false
-                             << QStringLiteral(" k ") << QStringLiteral("x") << 10000000 << false << 1000
-                             << QStringList();
+    QTest::newRow("clamped") << QByteArray(" k \r\na\r\nx\r\n99999999\r\nautosaveyes \r\n5000\r\n")
+                             << false << QStringLiteral(" k ") << QStringLiteral("x") << 10000000
+                             << false << 1000 << QStringList();
   }
 
   void settingsRestoredAtStart() {
@@ -266,7 +279,8 @@ class MainWindowTest final : public QObject {
 
     QCOMPARE(f.host.navigations.size(), std::size_t{1});
     QCOMPARE(FromGbk(f.host.navigations.front()),
-             QStringLiteral("http://s.a.example.com/company/%E6%B7%B1%E5%9C%B3+%E6%9C%BA%E6%A2%B0/4.html"));
+             QStringLiteral(
+                 "http://s.a.example.com/company/%E6%B7%B1%E5%9C%B3+%E6%9C%BA%E6%A2%B0/4.html"));
     QCOMPARE(f.window->results_view()->model()->rowCount(), 0);
     const QString status[] = {QStringLiteral("999999"), QStringLiteral("4"), QStringLiteral("0"),
                               QStringLiteral(u"正在搜索...")};
@@ -311,11 +325,14 @@ class MainWindowTest final : public QObject {
   void loginOpensThePortalsLoginPage_data() {
     QTest::addColumn<QString>("portal");
     QTest::addColumn<QString>("address");  // empty: no navigation
-    QTest::newRow("A") << QStringLiteral(u"阿里巴巴") << QStringLiteral("http://login.a.example.com/cp/cp1.html");
+    QTest::newRow("A") << QStringLiteral(u"阿里巴巴")
+                       << QStringLiteral("http://login.a.example.com/cp/cp1.html");
     QTest::newRow("B") << QStringLiteral(u"慧聪中国")
                        << QStringLiteral("http://b2b.b.example.com/supermarket/icompany.html");
-    QTest::newRow("C") << QStringLiteral(u"万国商业") << QStringLiteral("http://search.c.example.com/");
-    QTest::newRow("D typed") << QStringLiteral(u"中国制造") << QStringLiteral("http://www.d.example.com/");
+    QTest::newRow("C") << QStringLiteral(u"万国商业")
+                       << QStringLiteral("http://search.c.example.com/");
+    QTest::newRow("D typed") << QStringLiteral(u"中国制造")
+                             << QStringLiteral("http://www.d.example.com/");
     QTest::newRow("trailing blank") << QStringLiteral(u"阿里巴巴 ") << QString();
     QTest::newRow("other text") << QStringLiteral("google") << QString();
     QTest::newRow("empty") << QString() << QString();
@@ -359,7 +376,8 @@ class MainWindowTest final : public QObject {
     QCOMPARE(view->model()->index(0, 2).data().toString(), QString());
     QCOMPARE(view->model()->index(0, 8).data().toString(), QStringLiteral(u"深圳市宝安区"));
 
-    const CompanyRecord twice = Record(QStringLiteral(u"深圳机械有限公司"), QStringLiteral("0755-1234"), {});
+    const CompanyRecord twice =
+        Record(QStringLiteral(u"深圳机械有限公司"), QStringLiteral("0755-1234"), {});
     table.AppendRecord(twice);
     table.AppendRecord(twice);
     QCOMPARE(f.window->StatusText(5), QStringLiteral("3"));
@@ -369,7 +387,8 @@ class MainWindowTest final : public QObject {
     for (int i = 0; i < 300; ++i) table.AppendRecord(Record(QString::number(i), {}, {}));
     QCOMPARE(f.window->StatusText(5), QStringLiteral("303"));
     // The newest row is scrolled into view once the event loop has run.
-    QTRY_VERIFY(view->viewport()->rect().intersects(view->visualRect(view->model()->index(302, 0))));
+    QTRY_VERIFY(
+        view->viewport()->rect().intersects(view->visualRect(view->model()->index(302, 0))));
     QVERIFY(view->verticalScrollBar()->value() > 0);
 
     table.ClearTable();
@@ -398,7 +417,8 @@ class MainWindowTest final : public QObject {
   void errorDialogTextByTheFullStopRule() {
     QFETCH(QString, message);
     ScriptedDialogs dialogs;
-    const bool ran = quorvana::gui::Guard(dialogs, nullptr, [&] { throw quorvana::Error(ToGbk(message)); });
+    const bool ran =
+        quorvana::gui::Guard(dialogs, nullptr, [&] { throw quorvana::Error(ToGbk(message)); });
     QVERIFY(!ran);
     QTEST(dialogs.errors.value(0), "shown");
     QCOMPARE(dialogs.errors.size(), 1);
@@ -414,7 +434,8 @@ class MainWindowTest final : public QObject {
     QCOMPARE(runs, 1);
     QTest::mouseClick(f.Find<QToolButton>("SpeedButton5"), Qt::LeftButton);
     f.Find<QAction>("N1")->trigger();
-    QCOMPARE(f.dialogs.errors, (QStringList{QStringLiteral("Disk full."), QStringLiteral("Disk full.")}));
+    QCOMPARE(f.dialogs.errors,
+             (QStringList{QStringLiteral("Disk full."), QStringLiteral("Disk full.")}));
     // A command without a hook does nothing.
     f.Find<QAction>("N5")->trigger();
     QCOMPARE(f.dialogs.errors.size(), 2);

@@ -1,13 +1,13 @@
 // The real message boxes: captions, icons, button texts, the default button
 // and what Escape answers. Each box is inspected and answered from a timer
 // while its modal loop runs.
+#include "gui/qt_dialogs.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
-
-#include "gui/qt_dialogs.h"
 
 using quorvana::gui::QtDialogs;
 

@@ -2,6 +2,9 @@
 // the portals do: body text and links come back as the page has them, in GBK;
 // an HTTP error page with a body still completes; a stale load never answers
 // for the next page; a refused connection does not leave the crawl waiting.
+#include "gui/web_page_host.h"
+
+#include <httplib.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -13,10 +16,7 @@
 #include <memory>
 #include <thread>
 
-#include <httplib.h>
-
 #include "gui/gbk_qt.h"
-#include "gui/web_page_host.h"
 #include "io/error.h"
 #include "text/gbk_text.h"
 
@@ -37,11 +37,12 @@ class LocalSite {
  public:
   LocalSite() {
     server_.Get("/list.html", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(Page(QStringLiteral(u"<div>公司名称：深圳机械有限公司</div>"
-                                          u"<div>联系人：张先生</div>"
-                                          u"<div><a href=\"/contact/1.html\">联系方式</a></div>"
-                                          u"<div><a href=\"http://other.example.com/x?a=1\">外部</a></div>")),
-                      "text/html; charset=gbk");
+      res.set_content(
+          Page(QStringLiteral(u"<div>公司名称：深圳机械有限公司</div>"
+                              u"<div>联系人：张先生</div>"
+                              u"<div><a href=\"/contact/1.html\">联系方式</a></div>"
+                              u"<div><a href=\"http://other.example.com/x?a=1\">外部</a></div>")),
+          "text/html; charset=gbk");
     });
     server_.Get("/missing.html", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;

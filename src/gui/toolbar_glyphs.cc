@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <iterator>
 
 namespace quorvana::gui {
 
@@ -108,33 +109,23 @@ void Draw(QPainter& p, Glyph glyph, const QColor& ink, const QColor& fill) {
   }
 }
 
-QColor FillOf(Glyph glyph) {
-  switch (glyph) {
-    case Glyph::kLogin:
-      return QColor(0xD4, 0xA0, 0x17);
-    case Glyph::kSearch:
-      return QColor(0x2B, 0x6C, 0xB0);
-    case Glyph::kStop:
-      return QColor(0xC6, 0x28, 0x28);
-    case Glyph::kSave:
-      return QColor(0x3A, 0x5F, 0x9E);
-    case Glyph::kMobile:
-      return QColor(0x44, 0x44, 0x44);
-    case Glyph::kFax:
-      return QColor(0x5D, 0x6D, 0x7E);
-    case Glyph::kWebSite:
-      return QColor(0x1E, 0x88, 0xE5);
-    case Glyph::kProgress:
-      return QColor(0x2E, 0x7D, 0x32);
-    case Glyph::kHomePage:
-      return QColor(0xEF, 0x6C, 0x00);
-    case Glyph::kAbout:
-      return QColor(0x15, 0x65, 0xC0);
-    case Glyph::kExit:
-      return QColor(0x8D, 0x6E, 0x63);
-  }
-  return Qt::gray;
-}
+// The glyphs' colours, in the order of Glyph.
+constexpr QRgb kFills[] = {
+    0xD4A017,  // login: a brass key
+    0x2B6CB0,  // search
+    0xC62828,  // stop
+    0x3A5F9E,  // save
+    0x444444,  // mobile
+    0x5D6D7E,  // fax
+    0x1E88E5,  // web site
+    0x2E7D32,  // progress
+    0xEF6C00,  // home page
+    0x1565C0,  // about
+    0x8D6E63,  // exit
+};
+static_assert(std::size(kFills) == static_cast<std::size_t>(Glyph::kExit) + 1);
+
+QColor FillOf(Glyph glyph) { return QColor::fromRgb(kFills[static_cast<std::size_t>(glyph)]); }
 
 QPixmap Render(Glyph glyph, bool enabled) {
   QPixmap pixmap(kSize, kSize);

@@ -9,6 +9,7 @@
 #include "gui/about/url_opener.h"
 #include "gui/browser_profile.h"
 #include "gui/command_guard.h"
+#include "gui/exports/export_commands.h"
 #include "gui/main_window.h"
 #include "gui/maker_info.h"
 #include "gui/tools/fax_tidier_window.h"
@@ -17,6 +18,7 @@
 #include "gui/tray/system_tray_icon_port.h"
 #include "gui/tray/tray_controller.h"
 #include "gui/web_page_host.h"
+#include "results/list_export.h"
 #include "settings/data_folder.h"
 
 namespace quorvana::gui {
@@ -52,6 +54,18 @@ Application::Application(const std::string& data_dir_option) {
   window.SetCommand(Command::kFieldConverter, [this] { converter_->ShowModal(); });
   window.SetCommand(Command::kFaxTidier, [this] { fax_tidier_->ShowModal(); });
 
+  exports_ = std::make_unique<ExportCommands>(&window, dialogs_, window.results(), data_folder_,
+                                              [&window] { window.repaint(); });
+  ExportCommands& exports = *exports_;
+  window.SetCommand(Command::kExportAll, [&exports] { exports.ExportAll(); });
+  window.SetCommand(Command::kExportPhones, [&exports] { exports.ExportColumnCommand(kExportPhone); });
+  window.SetCommand(Command::kExportMobiles, [&exports] { exports.ExportColumnCommand(kExportMobile); });
+  window.SetCommand(Command::kExportFaxes, [&exports] { exports.ExportColumnCommand(kExportFax); });
+  window.SetCommand(Command::kExportWebSites,
+                    [&exports] { exports.ExportColumnCommand(kExportWebSite); });
+  window.SetCommand(Command::kExportMemberCodes,
+                    [&exports] { exports.ExportColumnCommand(kExportMemberCode); });
+
   tray_ = std::make_unique<TrayController>(std::make_unique<SystemTrayIconPort>(), window);
   TrayController& tray = *tray_;
   window.SetMinimizeHandler([&tray] { tray.WindowMinimized(); });
@@ -67,6 +81,7 @@ Application::~Application() {
   // Windows first (the view goes with the main window), then the page, then
   // the profile: a profile deleted before its pages crashes WebEngine.
   tray_.reset();
+  exports_.reset();
   maker_commands_.reset();
   fax_tidier_.reset();
   converter_.reset();

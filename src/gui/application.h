@@ -21,6 +21,7 @@ class QWebEngineView;
 namespace quorvana::gui {
 
 class AboutBox;
+class ExportCommands;
 class FaxTidierWindow;
 class FieldConverterWindow;
 class MainWindow;
@@ -53,6 +54,7 @@ class Application final {
   std::unique_ptr<FieldConverterWindow> converter_;
   std::unique_ptr<FaxTidierWindow> fax_tidier_;
   std::unique_ptr<MakerCommands> maker_commands_;
+  std::unique_ptr<ExportCommands> exports_;
   std::unique_ptr<TrayController> tray_;
 };
 

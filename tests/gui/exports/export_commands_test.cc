@@ -1,0 +1,120 @@
+// The export commands with the save dialog answered by the test.
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "gui/exports/export_commands.h"
+#include "io/error.h"
+#include "results/list_export.h"
+#include "scripted_dialogs.h"
+#include "text/encoding.h"
+
+namespace quorvana::gui {
+namespace {
+
+CompanyRecord Row(const char* name, const char* phone, const char* mobile) {
+  CompanyRecord r;
+  r.CompanyName = text::Utf8ToGbk(name);
+  r.Phone = phone;
+  r.Mobile = mobile;
+  r.Fax = "fax";
+  r.WebSite = "www.example.com";
+  r.MemberCode = "m1";
+  return r;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+  return f.readAll();
+}
+
+}  // namespace
+
+class ExportCommandsTest final : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    table_ = ResultsTable();
+    dialogs_ = testing::ScriptedDialogs();
+  }
+
+  void emptyTableShowsNoDialog() {
+    ExportCommands exports(nullptr, dialogs_, table_, "/tmp/");
+    exports.ExportColumnCommand(kExportPhone);
+    exports.ExportAll();
+    QVERIFY(dialogs_.file_requests.isEmpty());
+  }
+
+  void eachCommandExportsItsColumn_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("telephone N6") << int{kExportPhone} << QByteArray("0755-1\r\n\r\n0755-3\r\n");
+    QTest::newRow("mobile N2") << int{kExportMobile} << QByteArray("139\r\n\r\n\r\n");
+    QTest::newRow("fax N3") << int{kExportFax} << QByteArray("fax\r\nfax\r\nfax\r\n");
+    QTest::newRow("web site N4") << int{kExportWebSite}
+                                 << QByteArray("www.example.com\r\nwww.example.com\r\nwww.example.com\r\n");
+    QTest::newRow("member code N5") << int{kExportMemberCode} << QByteArray("m1\r\nm1\r\nm1\r\n");
+  }
+  void eachCommandExportsItsColumn() {
+    QFETCH(int, column);
+    QFETCH(QByteArray, bytes);
+    table_.AppendRecord(Row("甲公司", "0755-1", "139"));
+    table_.AppendRecord(Row("乙公司", "", ""));
+    table_.AppendRecord(Row("丙公司", "0755-3", ""));
+    QString path = dir_->filePath(QStringLiteral("out.txt"));
+    dialogs_.file_answer.path = path;
+    ExportCommands exports(nullptr, dialogs_, table_, "/data/");
+    exports.ExportColumnCommand(column);
+    QCOMPARE(exports.ExportColumn(), column);
+    QCOMPARE(ReadAll(path), bytes);
+    QCOMPARE(dialogs_.file_requests, QStringList{ExportCommands::DialogTitle()});
+  }
+
+  void cancelledDialogWritesNothing() {
+    table_.AppendRecord(Row("甲公司", "1", ""));
+    dialogs_.file_answer.path.clear();
+    ExportCommands exports(nullptr, dialogs_, table_, "/data/");
+    exports.ExportColumnCommand(kExportPhone);
+    exports.ExportAll();
+    QCOMPARE(dialogs_.file_requests.size(), 2);
+    QVERIFY(QDir(dir_->path()).isEmpty());
+  }
+
+  void exportAllPicksTheFormatByFilter() {
+    table_.AppendRecord(Row("甲公司", "1,2", ""));
+    ExportCommands exports(nullptr, dialogs_, table_, "/data/");
+    QString list = dir_->filePath(QStringLiteral("all.txt"));
+    dialogs_.file_answer = {list, 0};
+    exports.ExportAll();
+    QCOMPARE(ReadAll(list), QByteArray(FullRecordLine(table_.Row(0)).c_str()) + "\r\n");
+    QString csv = dir_->filePath(QStringLiteral("all.txt.csv"));
+    dialogs_.file_answer = {csv, 1};
+    exports.ExportAll();
+    QByteArray bytes = ReadAll(csv);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(bytes.contains("\"1,2\""));
+  }
+
+  void writeFailureKeepsTheOldFileAndReachesTheGuard() {
+    table_.AppendRecord(Row("甲公司", "1", ""));
+    // A folder where the file should go: the rename over it fails.
+    QString target = dir_->filePath(QStringLiteral("taken"));
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("taken")));
+    dialogs_.file_answer.path = target;
+    ExportCommands exports(nullptr, dialogs_, table_, "/data/");
+    QVERIFY_THROWS_EXCEPTION(quorvana::Error, exports.ExportColumnCommand(kExportPhone));
+    QVERIFY(QFileInfo(target).isDir());
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  ResultsTable table_;
+  testing::ScriptedDialogs dialogs_;
+};
+
+}  // namespace quorvana::gui
+
+QTEST_MAIN(quorvana::gui::ExportCommandsTest)
+#include "export_commands_test.moc"

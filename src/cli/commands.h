@@ -13,5 +13,7 @@ std::unique_ptr<Command> MakeConvertCommand();
 std::unique_ptr<Command> MakeTidyFaxCommand();
 std::unique_ptr<Command> MakeHarvestCommand();
 std::unique_ptr<Command> MakeReadContactCommand();
+// Only with the GUI library (QUORVANA_HAVE_CRAWL): it drives the browser.
+std::unique_ptr<Command> MakeCrawlCommand();
 
 }  // namespace quorvana::cli

@@ -20,6 +20,9 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   commands.push_back(quorvana::cli::MakeTidyFaxCommand());
   commands.push_back(quorvana::cli::MakeHarvestCommand());
   commands.push_back(quorvana::cli::MakeReadContactCommand());
+#ifdef QUORVANA_HAVE_CRAWL
+  commands.push_back(quorvana::cli::MakeCrawlCommand());
+#endif
   return commands;
 }
 

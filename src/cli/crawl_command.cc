@@ -1,0 +1,239 @@
+// crawl: the window's crawl without the window, over the real browser engine
+// running offscreen.
+//
+// Rows go out as they are read, one autosave line each (GBK, CR LF), to
+// --out or stdout; progress and errors go to stderr in UTF-8. Ctrl-C (or
+// SIGTERM) stops like "终止": the page being read is finished and every row
+// already written stays; a second one ends at once. The only command that
+// needs Qt, so it lives in its own library.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWebEngineProfile>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "cli/commands.h"
+#include "crawl/portal_profile.h"
+#include "gui/browser_profile.h"
+#include "gui/crawl/demo_portal.h"
+#include "gui/crawl/headless_crawl.h"
+#include "gui/web_page_host.h"
+#include "io/error.h"
+#include "settings/data_folder.h"
+#include "text/encoding.h"
+
+namespace quorvana::cli {
+
+namespace {
+
+// Exit status after a Ctrl-C or SIGTERM, as shells report them.
+constexpr int kExitSignalBase = 128;
+// The longest wait for the browser's blank first page.
+constexpr int kWarmUpLimitMs = 5000;
+
+int WholeNumber(const Arguments& args, const std::string& name, int fallback, int min, int max) {
+  if (!args.Has(name)) return fallback;
+  const std::string value = args.Get(name);
+  try {
+    std::size_t used = 0;
+    long long number = std::stoll(value, &used);
+    if (used == value.size() && number >= min && number <= max) return static_cast<int>(number);
+  } catch (const std::exception&) {
+  }
+  throw UsageError{"--" + name + " must be a whole number from " + std::to_string(min) + " to " +
+                   std::to_string(max) + ": '" + value + "'"};
+}
+
+// SIGINT and SIGTERM into the event loop through a self-pipe: the handler
+// only writes the signal's number, the loop does the rest.
+class StopSignals final {
+ public:
+  StopSignals() {
+    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) ThrowIoError(errno);
+    write_end_ = pipe_[1];
+    struct sigaction action {};
+    action.sa_handler = &StopSignals::OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, &old_int_);
+    ::sigaction(SIGTERM, &action, &old_term_);
+  }
+  ~StopSignals() {
+    ::sigaction(SIGINT, &old_int_, nullptr);
+    ::sigaction(SIGTERM, &old_term_, nullptr);
+    write_end_ = -1;
+    ::close(pipe_[0]);
+    ::close(pipe_[1]);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  int read_end() const { return pipe_[0]; }
+  // The signals that arrived since the last call, in order.
+  std::string Take() {
+    std::string got;
+    char buffer[16];
+    ssize_t n;
+    while ((n = ::read(pipe_[0], buffer, sizeof buffer)) > 0) got.append(buffer, n);
+    return got;
+  }
+
+ private:
+  static void OnSignal(int signal_number) {
+    const int saved = errno;
+    const char byte = static_cast<char>(signal_number);
+    if (write_end_ >= 0) {
+      ssize_t ignored = ::write(write_end_, &byte, 1);  // a full pipe has enough
+      (void)ignored;
+    }
+    errno = saved;
+  }
+
+  static inline volatile sig_atomic_t write_end_ = -1;
+  int pipe_[2] = {-1, -1};
+  struct sigaction old_int_ {};
+  struct sigaction old_term_ {};
+};
+
+class CrawlCommand final : public Command {
+ public:
+  const char* Name() const override { return "crawl"; }
+  const char* Help() const override {
+    return "crawl --portal NAME --keyword TEXT [--start P] [--pace S] [--pages N]\n"
+           "      [--out FILE] [--demo] [--demo-log FILE] [--save-settings]\n"
+           "      crawl N result pages (default 1) from page P (default 1) at one page\n"
+           "      per S seconds (default 8) in the browser engine, without a window;\n"
+           "      write each row as it is read, its nine fields joined by \";\" (GBK,\n"
+           "      CR LF), to FILE (default stdout); progress on stderr. Ctrl-C stops\n"
+           "      after the page being read, keeping every row; a second Ctrl-C ends\n"
+           "      at once. --demo crawls the sample portal on this machine (its\n"
+           "      request log to --demo-log). The window's settings file is left\n"
+           "      alone unless --save-settings is given. As root, set\n"
+           "      QTWEBENGINE_DISABLE_SANDBOX=1 (the browser's sandbox cannot start).";
+  }
+  std::vector<std::string> Flags() const override { return {"demo", "save-settings"}; }
+
+  int Run(const Arguments& args, std::ostream& out, std::ostream& err) override {
+    gui::HeadlessCrawlSetup setup;
+    setup.portal = RequirePortal(args);
+    if (!args.Has("keyword")) throw UsageError{"--keyword TEXT is required"};
+    setup.keyword = text::Utf8ToGbk(args.Get("keyword"));
+    setup.start_page =
+        WholeNumber(args, "start", 1, SearchBarView::kMinStartPage, SearchBarView::kMaxStartPage);
+    setup.pace = WholeNumber(args, "pace", 8, SearchBarView::kMinPace, SearchBarView::kMaxPace);
+    setup.pages = WholeNumber(args, "pages", 1, 1, SearchBarView::kMaxStartPage);
+    setup.save_settings = args.Has("save-settings");
+    if (args.Has("demo-log") && !args.Has("demo")) throw UsageError{"--demo-log needs --demo"};
+    if (!args.positional.empty()) throw UsageError{"takes no file arguments (use --out FILE)"};
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+      throw Error(
+          "running as root: the browser's sandbox cannot start; set "
+          "QTWEBENGINE_DISABLE_SANDBOX=1 to crawl without it");
+    }
+    setup.data_folder = DataFolder(args);
+    setup.hosts = LoadPortalHosts(setup.data_folder);
+
+    std::ofstream file;
+    if (args.Has("out")) {
+      file.open(args.Get("out"), std::ios::binary | std::ios::trunc);
+      if (!file) {
+        throw Error(text::Utf8ToGbk(args.Get("out")) + ": " + std::strerror(errno));
+      }
+    }
+    std::ostream& rows = args.Has("out") ? file : out;
+
+    // Before the browser engine starts: it reads the host rule once.
+    gui::DemoPortalLauncher demo;
+    if (args.Has("demo")) {
+      demo.Start({ExecutableFolder(), setup.data_folder, args.Get("demo-log")});
+      err << "demo: sample portal on 127.0.0.1:" << demo.port() << std::endl;
+    }
+    return Crawl(setup, rows, err);
+  }
+
+ private:
+  static std::string RequirePortal(const Arguments& args) {
+    if (!args.Has("portal")) throw UsageError{"--portal NAME is required"};
+    std::string name = text::Utf8ToGbk(args.Get("portal"));
+    const PortalProfile* portal = FindPortal(name);
+    if (!portal || !portal->searchable) {
+      throw UsageError{"'" + args.Get("portal") +
+                       "' is not a portal with search pages (阿里巴巴, 慧聪中国, 万国商业)"};
+    }
+    return name;
+  }
+
+  static int Crawl(const gui::HeadlessCrawlSetup& setup, std::ostream& rows, std::ostream& err) {
+    // No window: offscreen, unless the user chose a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    static int argc = 1;
+    static char name[] = "quorvana-cli";
+    static char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quorvana"));
+    // The engine's start-up report is noise on a progress stream; the
+    // user's QT_LOGGING_RULES still win.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+
+    StopSignals stop_signals;
+    // Pages go before the profile: a profile deleted first crashes WebEngine.
+    std::unique_ptr<QWebEngineProfile> profile(gui::CreateBrowserProfile(setup.data_folder));
+    auto page_host = std::make_unique<gui::WebPageHost>(profile.get());
+    auto crawl = std::make_unique<gui::HeadlessCrawl>(*page_host, setup, rows, err);
+
+    int signal_number = 0;
+    QSocketNotifier notifier(stop_signals.read_end(), QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
+      for (char got : stop_signals.Take()) {
+        if (signal_number != 0) {
+          err << "ended at once; rows written so far: " << crawl->rows_written() << std::endl;
+          QCoreApplication::exit(kExitSignalBase + signal_number);
+          return;
+        }
+        signal_number = static_cast<unsigned char>(got);
+        err << "stopping after the page being read (again to end at once)" << std::endl;
+        crawl->Stop();
+      }
+    });
+    QObject::connect(crawl.get(), &gui::HeadlessCrawl::ended, &app, [&] {
+      QCoreApplication::exit(crawl->outcome() == gui::HeadlessCrawl::Outcome::kFinished
+                                 ? (signal_number ? kExitSignalBase + signal_number : kExitOk)
+                                 : kExitFailure);
+    });
+    // The browser's processes start with its first page. A blank page first
+    // keeps that start-up out of the first page's time, so the first pace
+    // gap is a pace like the others.
+    bool started = false;
+    auto start = [&] {
+      if (started) return;
+      started = true;
+      crawl->Start();
+    };
+    QObject::connect(page_host.get(), &gui::WebPageHost::documentCompleted, crawl.get(), start,
+                     Qt::QueuedConnection);
+    QTimer::singleShot(kWarmUpLimitMs, crawl.get(), start);
+    page_host->Navigate("about:blank");
+    const int status = app.exec();
+    crawl.reset();
+    page_host.reset();
+    profile.reset();
+    return status;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeCrawlCommand() { return std::make_unique<CrawlCommand>(); }
+
+}  // namespace quorvana::cli

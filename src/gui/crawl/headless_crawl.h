@@ -1,0 +1,98 @@
+// A crawl without a window: the window's crawl controller over a page host,
+// the three Qt timers and a headless search bar, for quorvana-cli crawl.
+//
+// Every row is written the moment it is appended, as its autosave line (the
+// nine GBK fields joined by ";", CR LF) and flushed, so rows already read
+// survive a Stop, a Ctrl-C or a crash. Progress goes to `progress` in UTF-8:
+// "page <n>", "contact <i>/<n> <address>", "rows: <n>". The crawl reads
+// `pages` result pages from the start page, then stops itself as "终止"
+// would, just before the next result page would load.
+//
+// Every tick runs through CrawlGuard: an error is printed and the crawl goes
+// on, as behind the window's error dialog. If an error leaves no poll armed
+// the crawl could never end, so it ends there as stuck. ended() is emitted
+// once, on the UI thread, whatever the outcome. The settings file is written
+// at the end only when `save_settings` is set: batch runs must not replace
+// the window's last search.
+#pragma once
+
+#include <QObject>
+#include <iosfwd>
+#include <string>
+
+#include "crawl/crawl_controller.h"
+#include "crawl/page_host.h"
+#include "crawl/portal_hosts.h"
+#include "gui/crawl/headless_search_bar.h"
+#include "gui/crawl/qt_crawl_timer.h"
+#include "results/results_table.h"
+
+namespace quorvana::gui {
+
+struct HeadlessCrawlSetup {
+  std::string data_folder;  // ends in "/"; holds the settings file
+  PortalHosts hosts;
+  std::string portal;   // GBK, one of the searchable portals' names
+  std::string keyword;  // GBK
+  int start_page = 1;
+  int pace = 8;   // seconds
+  int pages = 1;  // result pages to read, from the start page on
+  bool save_settings = false;
+};
+
+class HeadlessCrawl final : public QObject, private CrawlObserver, private ResultsListener {
+  Q_OBJECT
+
+ public:
+  enum class Outcome {
+    kRunning,
+    kFinished,      // the crawl ended by itself, by the page limit or by Stop
+    kRefused,       // Search did not start (its message was printed)
+    kOutputFailed,  // a row could not be written; the crawl was stopped
+    kStuck,         // an error left the crawl unable to go on
+  };
+
+  // `page_host`, `rows` and `progress` must outlive the crawl.
+  HeadlessCrawl(PageHost& page_host, const HeadlessCrawlSetup& setup, std::ostream& rows,
+                std::ostream& progress, QObject* parent = nullptr);
+  ~HeadlessCrawl() override;
+
+  // Search ("搜索"). Call from the running event loop.
+  void Start();
+  // Stop ("终止"): the page being read is finished, then the crawl ends.
+  void Stop();
+
+  Outcome outcome() const { return outcome_; }
+  int rows_written() const { return rows_written_; }
+  const CrawlController& controller() const { return controller_; }
+
+ signals:
+  void ended();
+
+ private:
+  // CrawlObserver
+  void ResultPageLoading(int page) override;
+  void ContactPageLoading(const std::string& url) override;
+  void SearchFinished() override;
+  // ResultsListener
+  void RowAppended(std::size_t row, int record_count) override;
+  void TableCleared() override {}
+
+  void Tick(void (CrawlController::*poll)());
+  void End(Outcome outcome);
+
+  const HeadlessCrawlSetup setup_;
+  std::ostream& rows_;
+  std::ostream& progress_;
+  HeadlessSearchBar view_;
+  ResultsTable results_;
+  QtCrawlTimer timer1_;
+  QtCrawlTimer timer2_;
+  QtCrawlTimer timer3_;
+  CrawlController controller_;
+  Outcome outcome_ = Outcome::kRunning;
+  bool output_failed_ = false;
+  int rows_written_ = 0;
+};
+
+}  // namespace quorvana::gui

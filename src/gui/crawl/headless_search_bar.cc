@@ -1,0 +1,24 @@
+#include "gui/crawl/headless_search_bar.h"
+
+#include <algorithm>
+
+namespace quorvana::gui {
+
+void HeadlessSearchBar::SetKeyword(const std::string& keyword) {
+  if (keyword != keyword_) start_page_ = kMinStartPage;  // as typing does
+  keyword_ = keyword;
+}
+
+void HeadlessSearchBar::SetStartPage(int page) {
+  start_page_ = std::clamp(page, kMinStartPage, kMaxStartPage);
+}
+
+void HeadlessSearchBar::SetPace(int seconds) { pace_ = std::clamp(seconds, kMinPace, kMaxPace); }
+
+void HeadlessSearchBar::SetStatus(int panel, const std::string& text) {
+  if (panel >= 0 && panel < static_cast<int>(status_.size())) {
+    status_[static_cast<std::size_t>(panel)] = text;
+  }
+}
+
+}  // namespace quorvana::gui

@@ -1,0 +1,57 @@
+// The search bar of a crawl without a window: plain values in place of the
+// widgets, for quorvana-cli crawl.
+//
+// Keeps the window's rules that the crawl relies on: the spin boxes clamp,
+// a new keyword sets the start page to 1, and "搜索" being disabled is what
+// tells Stop that a search runs. Status panels are kept for the caller to
+// read; the plain message box becomes a call of `show_message` (GBK text).
+// The timed autosave is never ticked: the headless crawl writes every row as
+// it comes.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "crawl/search_bar_view.h"
+
+namespace quorvana::gui {
+
+class HeadlessSearchBar final : public SearchBarView {
+ public:
+  explicit HeadlessSearchBar(std::function<void(const std::string&)> show_message)
+      : show_message_(std::move(show_message)) {}
+
+  std::string Keyword() const override { return keyword_; }
+  void SetKeyword(const std::string& keyword) override;
+  std::string ResultAddress() const override { return result_address_; }
+  void SetResultAddress(const std::string& address) override { result_address_ = address; }
+  std::string PortalText() const override { return portal_; }
+  void SetPortalText(const std::string& portal) override { portal_ = portal; }
+  int StartPage() const override { return start_page_; }
+  void SetStartPage(int page) override;
+  bool Autosave() const override { return false; }
+  void SetAutosave(bool) override {}
+  int Pace() const override { return pace_; }
+  void SetPace(int seconds) override;
+
+  void SetButtons(bool search, bool stop, bool login) override { search_enabled_ = search; }
+  bool SearchEnabled() const override { return search_enabled_; }
+  void SetStatus(int panel, const std::string& text) override;
+  void Repaint() override {}
+  void ShowMessage(const std::string& text) override { show_message_(text); }
+
+  const std::string& Status(int panel) const { return status_.at(static_cast<std::size_t>(panel)); }
+
+ private:
+  std::function<void(const std::string&)> show_message_;
+  std::string keyword_;
+  std::string result_address_;
+  std::string portal_;
+  int start_page_ = kMinStartPage;
+  int pace_ = 8;
+  bool search_enabled_ = true;
+  std::array<std::string, 7> status_;
+};
+
+}  // namespace quorvana::gui

@@ -1,0 +1,84 @@
+#!/bin/sh
+# One real crawl of the sample portal, as a user runs it, and its checks:
+#   - the rows written equal the rows the sample portal expects, byte for
+#     byte (GBK, CR LF, crawl order);
+#   - the request log holds result page 1, then the contact pages queued from
+#     it in queue order, then result page 2 and its contact pages, and
+#     nothing of result page 3;
+#   - every page request comes at least one pace after the one before.
+#
+# usage: crawl_e2e.sh CLI SAMPLEPORTAL WORKDIR PORTAL KEYWORD
+# PORTAL and KEYWORD are UTF-8. Two result pages at pace 1.
+set -eu
+
+cli=$1 portal_exe=$2 work=$3 portal=$4 keyword=$5
+pace=1 pages=2
+# Timer ticks may come a little early; what matters is the pace, not the ms.
+min_gap_ms=950
+
+# Chromium cannot start its sandbox as root.
+if [ "$(id -u)" -eq 0 ]; then
+  QTWEBENGINE_DISABLE_SANDBOX=1
+  export QTWEBENGINE_DISABLE_SANDBOX
+fi
+: "${QT_QPA_PLATFORM:=offscreen}"
+export QT_QPA_PLATFORM
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+rm -rf "$work"
+mkdir -p "$work/data"
+log=$work/requests.log out=$work/rows.txt progress=$work/progress.txt
+
+status=0
+"$cli" crawl --demo --demo-log "$log" --portal "$portal" --keyword "$keyword" \
+  --pace "$pace" --pages "$pages" --out "$out" --data-dir "$work/data" \
+  2>"$progress" || status=$?
+[ "$status" -eq 0 ] || { cat "$progress" >&2; fail "crawl exit status $status"; }
+
+# Rows.
+"$portal_exe" --expected --portal "$portal" --keyword "$keyword" --pages "1-$pages" \
+  --data-dir "$work/data" >"$work/expected.txt"
+[ -s "$work/expected.txt" ] || fail "the sample portal expects no rows"
+cmp "$work/expected.txt" "$out" || {
+  diff "$work/expected.txt" "$out" | iconv -f GBK -t UTF-8 >&2 || true
+  fail "rows differ from the expected rows"
+}
+
+# The page requests the crawl should make, in order: each result page's
+# address, then the contact addresses it queued, as the crawl reported them.
+: >"$work/wanted.txt"
+page=1
+while [ "$page" -le "$pages" ]; do
+  "$cli" search-url --data-dir "$work/data" --portal "$portal" --keyword "$keyword" \
+    --page "$page" >>"$work/wanted.txt"
+  awk -v page="$page" '
+    /^page / { current = $2 + 0; next }
+    /^contact / && current == page { print $3 }
+  ' "$progress" >>"$work/wanted.txt"
+  page=$((page + 1))
+done
+next_page=$("$cli" search-url --data-dir "$work/data" --portal "$portal" --keyword "$keyword" \
+  --page "$page")
+
+# The log as addresses ("http://" host target), favicon requests left out.
+awk '$3 != "/favicon.ico" { print "http://" $2 $3 }' "$log" >"$work/requested.txt"
+cmp "$work/wanted.txt" "$work/requested.txt" || {
+  diff "$work/wanted.txt" "$work/requested.txt" >&2 || true
+  fail "the pages were not requested in crawl order"
+}
+! grep -qxF "$next_page" "$work/requested.txt" || fail "result page $page was loaded"
+[ "$(wc -l <"$work/requested.txt")" -gt "$pages" ] || fail "no contact page was loaded"
+
+# Pace.
+awk -v min="$min_gap_ms" '
+  $3 == "/favicon.ico" { next }
+  seen && $1 - last < min { printf "FAIL: %s%s came %d ms after the page before\n", $2, $3, $1 - last; bad = 1 }
+  { last = $1; seen = 1 }
+  END { exit bad }
+' "$log" >&2 || fail "a page came sooner than one pace after the one before"
+
+echo "ok: $(wc -l <"$out") rows, $(wc -l <"$work/requested.txt") page requests"

@@ -5,7 +5,8 @@
 #   - the request log holds result page 1, then the contact pages queued from
 #     it in queue order, then result page 2 and its contact pages, and
 #     nothing of result page 3;
-#   - every page request comes at least one pace after the one before.
+#   - every page request comes at least one pace after the one before;
+#   - the window's settings file is not written.
 #
 # usage: crawl_e2e.sh CLI SAMPLEPORTAL WORKDIR PORTAL KEYWORD
 # PORTAL and KEYWORD are UTF-8. Two result pages at pace 1.
@@ -38,6 +39,9 @@ status=0
   --pace "$pace" --pages "$pages" --out "$out" --data-dir "$work/data" \
   2>"$progress" || status=$?
 [ "$status" -eq 0 ] || { cat "$progress" >&2; fail "crawl exit status $status"; }
+
+# A batch run leaves the window's last search alone.
+[ ! -e "$work/data/quorvadir.ini" ] || fail "the settings file was written without --save-settings"
 
 # Rows.
 "$portal_exe" --expected --portal "$portal" --keyword "$keyword" --pages "1-$pages" \

@@ -17,13 +17,7 @@ pace=1 pages=2
 # Timer ticks may come a little early; what matters is the pace, not the ms.
 min_gap_ms=950
 
-# Chromium cannot start its sandbox as root.
-if [ "$(id -u)" -eq 0 ]; then
-  QTWEBENGINE_DISABLE_SANDBOX=1
-  export QTWEBENGINE_DISABLE_SANDBOX
-fi
-: "${QT_QPA_PLATFORM:=offscreen}"
-export QT_QPA_PLATFORM
+. "$(dirname "$0")/browser_env.sh"
 
 fail() {
   echo "FAIL: $*" >&2

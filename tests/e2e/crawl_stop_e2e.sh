@@ -14,12 +14,7 @@ set -eu
 cli=$1 portal_exe=$2 work=$3 mode=$4
 portal=阿里巴巴 keyword="深圳 机械"
 
-if [ "$(id -u)" -eq 0 ]; then
-  QTWEBENGINE_DISABLE_SANDBOX=1
-  export QTWEBENGINE_DISABLE_SANDBOX
-fi
-: "${QT_QPA_PLATFORM:=offscreen}"
-export QT_QPA_PLATFORM
+. "$(dirname "$0")/browser_env.sh"
 
 fail() {
   echo "FAIL: $*" >&2

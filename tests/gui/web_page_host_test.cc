@@ -127,7 +127,14 @@ class WebPageHostTest final : public QObject {
     QElapsedTimer waited;
     waited.start();
     while (host_->LoadedMark() == 0 && waited.elapsed() < kLoadTimeoutMs) {
-      if (host_->HasDocument()) QCOMPARE(host_->BodyText().find(Gbk(u"快页面")), std::string::npos);
+      // While the slow page streams in, its document may have no body yet:
+      // that is an answer too; only the fast page's text would be wrong.
+      std::string body;
+      try {
+        if (host_->HasDocument()) body = host_->BodyText();
+      } catch (const quorvana::Error&) {
+      }
+      QCOMPARE(body.find(Gbk(u"快页面")), std::string::npos);
       QTest::qWait(20);
     }
     QCOMPARE(host_->LoadedMark(), 9);

@@ -25,7 +25,8 @@ namespace quorvana::gui {
 
 Application::Application(const std::string& data_dir_option) {
   QApplication::setApplicationName(QStringLiteral("quorvana"));
-  QApplication::setApplicationDisplayName(ApplicationTitle());
+  // No application display name: the window system would append it to every
+  // caption ("确认 — ..."); dialogs name the program themselves.
   QApplication::setFont(MainWindow::UiFont());
   QApplication::setWindowIcon(ProgramWindowIcon());
 

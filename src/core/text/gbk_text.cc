@@ -8,20 +8,33 @@ namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-bool MatchesIgnoringCase(std::string_view text, std::size_t pos, std::string_view x) {
-  if (text.size() - pos < x.size()) return false;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    if (LowerAscii(text[pos + i]) != LowerAscii(x[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::size_t CharLength(std::string_view text, std::size_t pos) {
   if (IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size()) return 2;
   return 1;
 }
+
+namespace {
+
+// Only one-byte letters fold: the trail byte of a double-byte character may
+// look like an ASCII capital, and folding it would match another character.
+bool MatchesIgnoringCase(std::string_view text, std::size_t pos, std::string_view x) {
+  if (text.size() - pos < x.size()) return false;
+  for (std::size_t i = 0; i < x.size();) {
+    if (CharLength(text, pos + i) == 2) {
+      if (text[pos + i] != x[i]) return false;
+      if (i + 1 < x.size() && text[pos + i + 1] != x[i + 1]) return false;
+      i += 2;
+      continue;
+    }
+    if (LowerAscii(text[pos + i]) != LowerAscii(x[i])) return false;
+    ++i;
+  }
+  return true;
+}
+
+}  // namespace
 
 std::string_view CutBytes(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return text;

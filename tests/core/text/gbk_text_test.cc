@@ -59,10 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"a   b", "  ", " ", "a  b"},            // no rescan
         ReplaceCase{"a---b", "--", "-", "a--b"},
         ReplaceCase{"先生先生先生", "先生先生", "先生", "先生先生"},
-        // "猕" is 0xA8 0x4D... use a character whose trail byte is "A": the
-        // match must not start on it.
+        // 0x81 0x41 is a character whose trail byte reads as "A": a match
+        // must not start on it, nor fold it into 0x81 0x61.
         ReplaceCase{"\x81\x41" "A", "a", "x", "\x81\x41" "x"},
         ReplaceCase{"\x81\x41", "A", "x", "\x81\x41"},
+        ReplaceCase{"\x81\x61" "\x81\x41", "\x81\x41", "x", "\x81\x61" "x"},
         ReplaceCase{"", "a", "b", ""}));
 
 TEST(GbkTextTest, AsciiLowerLeavesTrailBytes) {

@@ -11,16 +11,24 @@ std::string Arguments::Get(const std::string& name, const std::string& fallback)
   return it == options.end() ? fallback : it->second;
 }
 
-Arguments ParseArguments(int argc, char** argv, const std::vector<std::string>& flags) {
+Arguments ParseArguments(int argc, char** argv, const std::vector<std::string>& flags,
+                         const std::vector<std::string>& options) {
+  auto listed = [](const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
   Arguments args;
   for (int i = 0; i < argc; ++i) {
     std::string a = argv[i];
     if (a.size() > 2 && a.starts_with("--")) {
       std::string name = a.substr(2);
       std::size_t eq = name.find('=');
+      const std::string key = name.substr(0, eq);
+      if (!listed(flags, key) && !listed(options, key) && key != "data-dir") {
+        throw UsageError{"unknown option --" + key};
+      }
       if (eq != std::string::npos) {
-        args.options[name.substr(0, eq)] = name.substr(eq + 1);
-      } else if (std::find(flags.begin(), flags.end(), name) != flags.end()) {
+        args.options[key] = name.substr(eq + 1);
+      } else if (listed(flags, name)) {
         args.options[name] = "";
       } else if (i + 1 < argc) {
         args.options[name] = argv[++i];

@@ -25,9 +25,12 @@ struct Arguments {
   std::string Get(const std::string& name, const std::string& fallback = "") const;
 };
 
-// Parses argv after the subcommand. `flags` are options without a value.
-// Throws UsageError on an option that lacks its value.
-Arguments ParseArguments(int argc, char** argv, const std::vector<std::string>& flags);
+// Parses argv after the subcommand. `flags` are options without a value,
+// `options` those with one; --data-dir is always known. Throws UsageError on
+// an unknown option (a misspelt one must not silently fall back to a
+// default) and on an option that lacks its value.
+Arguments ParseArguments(int argc, char** argv, const std::vector<std::string>& flags,
+                         const std::vector<std::string>& options);
 
 struct UsageError {
   std::string message;
@@ -41,6 +44,8 @@ class Command {
   virtual const char* Help() const = 0;
   // Option names that take no value.
   virtual std::vector<std::string> Flags() const { return {}; }
+  // Option names that take a value, besides --data-dir.
+  virtual std::vector<std::string> Options() const = 0;
   virtual int Run(const Arguments& args, std::ostream& out, std::ostream& err) = 0;
 };
 

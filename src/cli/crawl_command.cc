@@ -122,6 +122,9 @@ class CrawlCommand final : public Command {
            "      QTWEBENGINE_DISABLE_SANDBOX=1 (the browser's sandbox cannot start).";
   }
   std::vector<std::string> Flags() const override { return {"demo", "save-settings"}; }
+  std::vector<std::string> Options() const override {
+    return {"portal", "keyword", "start", "pace", "pages", "out", "demo-log"};
+  }
 
   int Run(const Arguments& args, std::ostream& out, std::ostream& err) override {
     gui::HeadlessCrawlSetup setup;

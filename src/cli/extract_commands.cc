@@ -81,6 +81,7 @@ class LinkListPageHost final : public PageHost {
 class HarvestCommand final : public Command {
  public:
   const char* Name() const override { return "harvest"; }
+  std::vector<std::string> Options() const override { return {"portal"}; }
   const char* Help() const override {
     return "harvest --portal NAME [--gbk] [FILE]\n"
            "      read a result page's link addresses, one a line, from FILE (default\n"
@@ -103,6 +104,7 @@ class HarvestCommand final : public Command {
 class ReadContactCommand final : public Command {
  public:
   const char* Name() const override { return "read-contact"; }
+  std::vector<std::string> Options() const override { return {"portal", "url"}; }
   const char* Help() const override {
     return "read-contact --portal NAME --url URL [--gbk] [FILE]\n"
            "      read a contact page's body text from FILE (default stdin) as if\n"

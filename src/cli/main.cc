@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
           return quorvana::cli::kExitOk;
         }
       }
-      auto args = quorvana::cli::ParseArguments(argc - 2, argv + 2, c->Flags());
+      auto args = quorvana::cli::ParseArguments(argc - 2, argv + 2, c->Flags(), c->Options());
       return c->Run(args, std::cout, std::cerr);
     } catch (const quorvana::cli::UsageError& e) {
       std::cerr << "quorvana-cli " << c->Name() << ": " << e.message << "\n";

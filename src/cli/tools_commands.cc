@@ -50,6 +50,7 @@ void RequireInAndOut(const Arguments& args) {
 class ConvertCommand final : public Command {
  public:
   const char* Name() const override { return "convert"; }
+  std::vector<std::string> Options() const override { return {"fields", "sep"}; }
   const char* Help() const override {
     return "convert --fields LIST [--sep TEXT] [--utf8] IN OUT\n"
            "      write the fields LIST (e.g. 1,6; 1 company ... 9 address) of the\n"
@@ -73,6 +74,7 @@ class ConvertCommand final : public Command {
 class TidyFaxCommand final : public Command {
  public:
   const char* Name() const override { return "tidy-fax"; }
+  std::vector<std::string> Options() const override { return {"reject"}; }
   const char* Help() const override {
     return "tidy-fax [--reject CODE,CODE...] [--utf8] IN OUT\n"
            "      write the fax numbers of IN in one form to OUT, keeping those of 11\n"

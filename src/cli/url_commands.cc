@@ -34,6 +34,7 @@ int ParsePage(const std::string& text) {
 class SearchUrlCommand final : public Command {
  public:
   const char* Name() const override { return "search-url"; }
+  std::vector<std::string> Options() const override { return {"portal", "keyword", "page"}; }
   const char* Help() const override {
     return "search-url --portal NAME --keyword TEXT [--page N]\n"
            "      print the result-page address of page N (default 1)";
@@ -51,6 +52,7 @@ class SearchUrlCommand final : public Command {
 class LoginUrlCommand final : public Command {
  public:
   const char* Name() const override { return "login-url"; }
+  std::vector<std::string> Options() const override { return {"portal"}; }
   const char* Help() const override {
     return "login-url --portal NAME\n"
            "      print the login page address that \"登陆\" opens";

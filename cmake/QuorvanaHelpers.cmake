@@ -38,3 +38,14 @@ function(quorvana_add_qttest name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# quorvana_add_unprivileged_test(TARGET FILTER): runs the tests of TARGET that
+# match FILTER as the user "nobody" when CTest runs as root, since root writes
+# read-only files and folders anyway. Skipped where nobody cannot reach the
+# build tree.
+function(quorvana_add_unprivileged_test target filter)
+  set(bin $<TARGET_FILE:${target}>)
+  add_test(NAME ${target}.unprivileged COMMAND sh -c
+    "if [ \"$(id -u)\" != 0 ]; then exec '${bin}' --gtest_filter='${filter}'; fi; runuser -u nobody -- test -x '${bin}' || exit 77; exec runuser -u nobody -- '${bin}' --gtest_filter='${filter}'")
+  set_tests_properties(${target}.unprivileged PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()

@@ -36,6 +36,9 @@ std::string FolderOf(const std::string& path) {
 }
 
 AtomicFileWriter::AtomicFileWriter(std::string target) : target_(std::move(target)) {
+  // A rename would replace a read-only file without a word; refuse it as
+  // writing in place would.
+  if (FileExists(target_) && ::access(target_.c_str(), W_OK) != 0) ThrowIoError(errno);
   std::string folder = FolderOf(target_);
   std::string name = target_.substr(folder.size());
   std::string pattern = folder + "." + name + ".XXXXXX";

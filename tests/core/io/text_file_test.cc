@@ -47,6 +47,20 @@ TEST(AtomicFileWriterTest, ReadOnlyFolderReportsAccessDeniedAndKeepsFile) {
   EXPECT_EQ(dir.Read("list.txt"), "old\r\n");
 }
 
+TEST(AtomicFileWriterTest, ReadOnlyFileReportsAccessDeniedAndKeepsIt) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  TempDir dir;
+  dir.Write("list.txt", "old\r\n");
+  ::chmod(dir.File("list.txt").c_str(), 0444);
+  try {
+    WriteWholeFile(dir.File("list.txt"), "new");
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "File access denied");
+  }
+  EXPECT_EQ(dir.Read("list.txt"), "old\r\n");
+}
+
 TEST(ReadWholeFileTest, MissingFile) {
   TempDir dir;
   EXPECT_THROW(ReadWholeFile(dir.File("none")), Error);

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "gui/maker_info.h"
@@ -10,6 +11,13 @@
 namespace quorvana::gui {
 
 namespace {
+
+// "CSV 表格 (*.csv)" -> "csv"; a filter without one extension keeps `fallback`.
+QString FilterSuffix(const QString& filter, const QString& fallback) {
+  static const QRegularExpression kPattern(QStringLiteral(R"(\*\.([A-Za-z0-9]+)\b)"));
+  QRegularExpressionMatch match = kPattern.match(filter);
+  return match.hasMatch() ? match.captured(1) : fallback;
+}
 
 FileDialogAnswer RunFileDialog(QWidget* parent, const FileDialogRequest& request,
                                QFileDialog::AcceptMode mode) {
@@ -22,6 +30,12 @@ FileDialogAnswer RunFileDialog(QWidget* parent, const FileDialogRequest& request
   dialog.setSizeGripEnabled(true);
   if (!request.default_extension.isEmpty()) dialog.setDefaultSuffix(request.default_extension);
   if (!request.filters.isEmpty()) dialog.setNameFilters(request.filters);
+  // A name typed without extension gets the picked format's, so a CSV export
+  // is never saved as ".txt" (and the overwrite question sees the real name).
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog, &request](const QString& filter) {
+                     dialog.setDefaultSuffix(FilterSuffix(filter, request.default_extension));
+                   });
   if (!request.file_name.isEmpty()) dialog.selectFile(request.file_name);
   FileDialogAnswer answer;
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;

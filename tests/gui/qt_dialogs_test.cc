@@ -3,10 +3,14 @@
 // while its modal loop runs.
 #include "gui/qt_dialogs.h"
 
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <functional>
 
 using quorvana::gui::QtDialogs;
@@ -94,6 +98,48 @@ class QtDialogsTest final : public QObject {
     QCOMPARE(caption, kTitle);
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(text, QStringLiteral("File access denied."));
+  }
+
+  // A name typed without extension takes the extension of the picked format.
+  void saveFileAddsThePickedFormatsExtension_data() {
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("list") << 0 << QStringLiteral(u"名录") << QStringLiteral(u"名录.txt");
+    QTest::newRow("csv") << 1 << QStringLiteral(u"名录") << QStringLiteral(u"名录.csv");
+    QTest::newRow("all files") << 2 << QStringLiteral("rows") << QStringLiteral("rows.txt");
+    QTest::newRow("typed") << 1 << QStringLiteral("rows.dat") << QStringLiteral("rows.dat");
+  }
+
+  void saveFileAddsThePickedFormatsExtension() {
+    QFETCH(int, filter);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QTemporaryDir folder;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, filter, name] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      poll->stop();
+      poll->deleteLater();
+      // As a user's pick: activation, not only a new current index.
+      auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      types->setCurrentIndex(filter);
+      emit types->activated(filter);
+      emit types->textActivated(types->itemText(filter));
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    poll->start(10);
+    QtDialogs dialogs;
+    quorvana::gui::FileDialogRequest request;
+    request.folder = folder.path();
+    request.default_extension = QStringLiteral("txt");
+    request.filters = {QStringLiteral(u"名录列表 (*.txt)"), QStringLiteral(u"CSV 表格 (*.csv)"),
+                       QStringLiteral("All files(*.*)")};
+    quorvana::gui::FileDialogAnswer answer = dialogs.SaveFile(nullptr, request);
+    QCOMPARE(answer.filter_index, filter);
+    QCOMPARE(QFileInfo(answer.path).fileName(), expected);
   }
 };
 

@@ -60,6 +60,10 @@ PortalHosts LoadPortalHosts(const std::string& data_folder) {
     auto field = HostFields().find(name);
     if (field == HostFields().end()) fail("unknown name '" + name + "'");
     if (!IsHostName(value)) fail("'" + value + "' is not a host name");
+    // The detail links and their contact layout are told apart by
+    // ".com/company/detail/"; another ending would silently give no rows.
+    if (name == "PortalADetailHost" && !value.ends_with(".com"))
+      fail("'" + value + "' must end in .com");
     hosts.*(field->second) = value;
   }
   return hosts;

@@ -34,6 +34,7 @@ TEST(LoadPortalHostsTest, ErrorsNameFileAndLine) {
       {"PortalXHost=a.test\n", "portals.conf line 1: unknown name 'PortalXHost'"},
       {"# c\nPortalAMainHost=a b\n", "portals.conf line 2: 'a b' is not a host name"},
       {"PortalAMainHost=\n", "portals.conf line 1: '' is not a host name"},
+      {"PortalADetailHost=detail.a.test\n", "portals.conf line 1: 'detail.a.test' must end in .com"},
   };
   for (const Case& c : cases) {
     TempDir dir;

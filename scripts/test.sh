@@ -5,6 +5,6 @@ quorvana_install_packages
 quorvana_build
 quorvana_browser_env
 cd "$QUORVANA_BUILD"
-# The window tests run on this virtual X server; the headless crawls pick the
-# offscreen platform themselves.
+# Every Qt test sets the offscreen platform itself; the virtual X server is
+# only there for anything that still asks for a display.
 exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 600 -j 2

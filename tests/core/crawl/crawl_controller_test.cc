@@ -225,6 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
         TransitionCase{"LastContactRead", 1, {"a"}, true, true, "Stt", Phase::kResultWait, 3, 0, 1, 1, 0},
         TransitionCase{"StopIdle", 1, {"a"}, true, true, "X", Phase::kIdle, 0, 0, 0, 0, 0},
         TransitionCase{"StopResultWait", 1, {"a"}, true, true, "SX", Phase::kStopping, 1, 0, 0, 0, 0},
+        // A second Stop changes nothing; the stopped poll still finishes once.
+        TransitionCase{"StopStopping", 1, {"a"}, true, true, "SXX", Phase::kStopping, 1, 0, 0, 0, 0},
+        TransitionCase{"StopStoppingRead", 1, {"a"}, true, true, "SXXt", Phase::kIdle, 1, 0, 0, 0, 1},
         // The result page is still harvested, but none of its contacts loaded.
         TransitionCase{"StoppedResultRead", 1, {"a"}, true, true, "SXt", Phase::kIdle, 1, 0, 0, 0, 1},
         TransitionCase{"StopContactWait", 1, {"a", "b"}, true, true, "StX", Phase::kStopping, 2, 0, 1, 0, 0},

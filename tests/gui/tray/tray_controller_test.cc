@@ -6,12 +6,19 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <memory>
 
 #include "fake_tray_icon_port.h"
+#include "gui/crawl/qt_crawl_timer.h"
+#include "gui/main_window.h"
 #include "gui/tray/program_icon.h"
+#include "scripted_dialogs.h"
+#include "support/fake_page_host.h"
 
 using quorvana::gui::TrayController;
 using quorvana::testing::FakeTrayIconPort;
@@ -258,6 +265,40 @@ class TrayControllerTest final : public QObject {
       QCOMPARE(rig.HideEnabled(), !hidden);
       QVERIFY(rig.CrawlGoesOn());
     }
+  }
+
+  // The real window and crawl over a scripted browser: the result page is
+  // read and its contact page loaded while the window is in the tray.
+  void CrawlOfTheRealWindowGoesOnWhileHidden() {
+    QTemporaryDir dir;
+    quorvana::gui::testing::ScriptedDialogs dialogs;
+    quorvana::testing::FakePageHost host;
+    host.AddPage("http://s.a.example.com/company/%E6%B7%B1%E5%9C%B3+%E6%9C%BA%E6%A2%B0/1.html",
+                 {"", {"http://acme.shop.a.example.com/"}});
+    quorvana::gui::MainWindow window(
+        dialogs, host, new QWidget,
+        quorvana::gui::MainWindowSetup{dir.path().toStdString() + "/", {}});
+    auto fake = std::make_unique<FakeTrayIconPort>();
+    FakeTrayIconPort* port = fake.get();
+    TrayController tray(std::move(fake), window, [] {});
+    window.SetMinimizeHandler([&tray] { tray.WindowMinimized(); });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(1);
+    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("SpeedButton2")),
+                      Qt::LeftButton);
+    QCOMPARE(host.navigations.size(), std::size_t{1});
+
+    window.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!window.isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(host.navigations.size(), std::size_t{2}, 5000);
+    QCOMPARE(host.navigations[1], "http://acme.shop.a.example.com/athena/contact/acme.html");
+
+    port->Click(QSystemTrayIcon::Trigger);
+    QVERIFY(window.isVisible());
+    QVERIFY(window.timer(2).Enabled());  // the contact page's poll is still armed
+    QCOMPARE(window.StatusText(6), QStringLiteral(u"正在搜索..."));
+    QVERIFY(dialogs.errors.isEmpty());
   }
 };
 

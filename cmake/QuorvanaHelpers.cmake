@@ -21,7 +21,9 @@ function(quorvana_add_gtest name)
   if(ARG_GBK)
     quorvana_gbk_literals(${name})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # Cases named by index (or by their own name), not by the printed value:
+  # a struct prints as raw bytes that change with every build.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 
 # quorvana_add_qttest(NAME SOURCES a.cc [LIBS x y]): a Qt Test executable,

@@ -18,6 +18,20 @@ struct TidyCase {
   bool kept;
 };
 
+// Shown by the test runner and in the test list: the line, with bytes
+// outside printable ASCII as \xNN, instead of the struct's raw bytes.
+void PrintTo(const TidyCase& c, std::ostream* os) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (const char* p = c.line; *p; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte >= 0x20 && byte < 0x7F) {
+      *os << *p;
+    } else {
+      *os << "\\x" << kHex[byte >> 4] << kHex[byte & 15];
+    }
+  }
+}
+
 class TidyFaxNumberTest : public ::testing::TestWithParam<TidyCase> {};
 
 TEST_P(TidyFaxNumberTest, NormalisesAndFilters) {
@@ -49,7 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
         TidyCase{"0755－12345678", "0755－12345678", false},
         TidyCase{"传真 0755 -- 1234  5678", "0传真075512345678", false},
         // A lead byte takes the next byte with it, even a blank.
-        TidyCase{"\x81 -1", "0\x81 1", false}));
+        TidyCase{"\x81 -1", "0\x81 1", false}),
+    // Readable, stable names: the index and the line's ASCII digits.
+    [](const ::testing::TestParamInfo<TidyCase>& info) {
+      std::string name = "Line" + std::to_string(info.index) + "_";
+      for (const char* p = info.param.line; *p; ++p) {
+        if (*p >= '0' && *p <= '9') name += *p;
+      }
+      return name;
+    });
 
 TEST(KeepFaxNumberTest, RejectLinesCompareWholeAndIgnoreCase) {
   EXPECT_FALSE(KeepFaxNumber("07551234567", {"0755"}));

@@ -4,10 +4,12 @@
 // Rows go out as they are read, one autosave line each (GBK, CR LF), to
 // --out or stdout; progress and errors go to stderr in UTF-8. Ctrl-C (or
 // SIGTERM) stops like "终止": the page being read is finished and every row
-// already written stays; a second one ends at once. The only command that
-// needs Qt, so it lives in its own library.
+// already written stays; a second one ends at once. With --exports, the
+// table is written at the end through the window's export functions. The
+// only command that needs Qt, so it lives in its own library.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "cli/commands.h"
 #include "crawl/portal_profile.h"
@@ -29,6 +32,7 @@
 #include "gui/crawl/headless_crawl.h"
 #include "gui/web_page_host.h"
 #include "io/error.h"
+#include "results/list_export.h"
 #include "settings/data_folder.h"
 #include "text/encoding.h"
 
@@ -52,6 +56,45 @@ int WholeNumber(const Arguments& args, const std::string& name, int fallback, in
   }
   throw UsageError{"--" + name + " must be a whole number from " + std::to_string(min) + " to " +
                    std::to_string(max) + ": '" + value + "'"};
+}
+
+// The export files of --exports, in the order they are written.
+constexpr const char* kFullListFile = "list.txt";
+constexpr const char* kCsvFile = "records.csv";
+constexpr int kFirstExportColumn = kExportPhone;
+constexpr int kLastExportColumn = kExportMemberCode;
+
+// Checked before the crawl: a crawl may run for hours, and its exports must
+// not be lost at the end to a mistyped folder.
+void RequireFolder(const std::string& folder) {
+  struct stat st;
+  int error = ::stat(folder.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (error != 0) {
+    throw Error(text::Utf8ToGbk(folder) + ": " + std::strerror(error));
+  }
+}
+
+// Every export of `table` into `folder`. A file that fails does not keep
+// the others from being written; the failures are thrown together at the
+// end, each with its file.
+void WriteExports(const std::string& folder, const ResultsTable& table) {
+  const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
+  std::string failures;
+  auto write = [&](const std::string& name, auto writer) {
+    try {
+      writer(prefix + name);
+    } catch (const Error& e) {
+      if (!failures.empty()) failures += "; ";
+      failures += text::Utf8ToGbk(prefix + name) + ": " + e.what();
+    }
+  };
+  write(kFullListFile, [&](const std::string& path) { WriteFullRecordList(path, table); });
+  write(kCsvFile, [&](const std::string& path) { WriteCsv(path, table); });
+  for (int column = kFirstExportColumn; column <= kLastExportColumn; ++column) {
+    write("column" + std::to_string(column) + ".txt",
+          [&](const std::string& path) { WriteColumnList(path, table, column); });
+  }
+  if (!failures.empty()) throw Error(failures);
 }
 
 // SIGINT and SIGTERM into the event loop through a self-pipe: the handler
@@ -111,6 +154,7 @@ class CrawlCommand final : public Command {
   const char* Help() const override {
     return "crawl --portal NAME --keyword TEXT [--start P] [--pace S] [--pages N]\n"
            "      [--out FILE] [--demo] [--demo-log FILE] [--save-settings]\n"
+           "      [--exports DIR]\n"
            "      crawl N result pages (default 1) from page P (default 1) at one page\n"
            "      per S seconds (default 8) in the browser engine, without a window;\n"
            "      write each row as it is read, its nine fields joined by \";\" (GBK,\n"
@@ -118,12 +162,16 @@ class CrawlCommand final : public Command {
            "      after the page being read, keeping every row; a second Ctrl-C ends\n"
            "      at once. --demo crawls the sample portal on this machine (its\n"
            "      request log to --demo-log). The window's settings file is left\n"
-           "      alone unless --save-settings is given. As root, set\n"
-           "      QTWEBENGINE_DISABLE_SANDBOX=1 (the browser's sandbox cannot start).";
+           "      alone unless --save-settings is given. --exports DIR: when the crawl\n"
+           "      ends (also by Ctrl-C), write every row read into the existing folder\n"
+           "      DIR as the window's exports do: list.txt (\"|\" list), records.csv,\n"
+           "      column1.txt ... column5.txt (telephone, mobile, fax, web site, member\n"
+           "      code). As root, set QTWEBENGINE_DISABLE_SANDBOX=1 (the browser's\n"
+           "      sandbox cannot start).";
   }
   std::vector<std::string> Flags() const override { return {"demo", "save-settings"}; }
   std::vector<std::string> Options() const override {
-    return {"portal", "keyword", "start", "pace", "pages", "out", "demo-log"};
+    return {"portal", "keyword", "start", "pace", "pages", "out", "demo-log", "exports"};
   }
 
   int Run(const Arguments& args, std::ostream& out, std::ostream& err) override {
@@ -146,6 +194,13 @@ class CrawlCommand final : public Command {
     setup.data_folder = DataFolder(args);
     setup.hosts = LoadPortalHosts(setup.data_folder);
 
+    // Before --out is truncated: a refused crawl leaves the old rows alone.
+    std::optional<std::string> exports;
+    if (args.Has("exports")) {
+      exports = args.Get("exports");
+      RequireFolder(*exports);
+    }
+
     std::ofstream file;
     if (args.Has("out")) {
       file.open(args.Get("out"), std::ios::binary | std::ios::trunc);
@@ -161,7 +216,7 @@ class CrawlCommand final : public Command {
       demo.Start({ExecutableFolder(), setup.data_folder, args.Get("demo-log")});
       err << "demo: sample portal on 127.0.0.1:" << demo.port() << std::endl;
     }
-    return Crawl(setup, rows, err);
+    return Crawl(setup, rows, exports, err);
   }
 
  private:
@@ -176,7 +231,8 @@ class CrawlCommand final : public Command {
     return name;
   }
 
-  static int Crawl(const gui::HeadlessCrawlSetup& setup, std::ostream& rows, std::ostream& err) {
+  static int Crawl(const gui::HeadlessCrawlSetup& setup, std::ostream& rows,
+                   const std::optional<std::string>& exports, std::ostream& err) {
     // No window: offscreen, unless the user chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -228,6 +284,12 @@ class CrawlCommand final : public Command {
     QTimer::singleShot(kWarmUpLimitMs, crawl.get(), start);
     page_host->Navigate("about:blank");
     const int status = app.exec();
+    // Whatever ended the crawl, the rows read are worth keeping; a search
+    // that never started has none, and its old exports stay.
+    if (exports && started && crawl->outcome() != gui::HeadlessCrawl::Outcome::kRefused) {
+      WriteExports(*exports, crawl->results());
+      err << "exports: " << crawl->results().RowCount() << " rows to " << *exports << std::endl;
+    }
     crawl.reset();
     page_host.reset();
     profile.reset();

@@ -64,6 +64,8 @@ class HeadlessCrawl final : public QObject, private CrawlObserver, private Resul
 
   Outcome outcome() const { return outcome_; }
   int rows_written() const { return rows_written_; }
+  // Every row read, including any whose write failed.
+  const ResultsTable& results() const { return results_; }
   const CrawlController& controller() const { return controller_; }
 
  signals:

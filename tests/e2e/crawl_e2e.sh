@@ -2,6 +2,8 @@
 # One real crawl of the sample portal, as a user runs it, and its checks:
 #   - the rows written equal the rows the sample portal expects, byte for
 #     byte (GBK, CR LF, crawl order);
+#   - the exports written at the end (--exports) hold those rows, byte for
+#     byte in each format, derived here from the expected rows;
 #   - the request log holds result page 1, then the contact pages queued from
 #     it in queue order, then result page 2 and its contact pages, and
 #     nothing of result page 3;
@@ -27,11 +29,13 @@ fail() {
 rm -rf "$work"
 mkdir -p "$work/data"
 log=$work/requests.log out=$work/rows.txt progress=$work/progress.txt
+exports=$work/exports want=$work/want
+mkdir -p "$exports" "$want"
 
 status=0
 "$cli" crawl --demo --demo-log "$log" --portal "$portal" --keyword "$keyword" \
   --pace "$pace" --pages "$pages" --out "$out" --data-dir "$work/data" \
-  2>"$progress" || status=$?
+  --exports "$exports" 2>"$progress" || status=$?
 [ "$status" -eq 0 ] || { cat "$progress" >&2; fail "crawl exit status $status"; }
 
 # A batch run leaves the window's last search alone.
@@ -45,6 +49,47 @@ cmp "$work/expected.txt" "$out" || {
   diff "$work/expected.txt" "$out" | iconv -f GBK -t UTF-8 >&2 || true
   fail "rows differ from the expected rows"
 }
+
+# Exports, derived from the expected ";" rows byte by byte (C locale: GBK
+# bytes pass awk untouched). Splitting at ";" holds only while no field has
+# one, and the "|" list is the rows with "|" for ";" only while no field has
+# a "|" byte (a GBK second byte can be one): the sample data must keep so.
+LC_ALL=C awk -F';' 'NF != 9 || /[|]/ { bad = 1 } END { exit bad }' "$work/expected.txt" ||
+  fail "a sample row has a field holding \";\" or \"|\": the exports cannot be derived here"
+tr ';' '|' <"$work/expected.txt" >"$want/list.txt"
+# Column list n is field n + 2: telephone, mobile, fax, web site, member code.
+for n in 1 2 3 4 5; do
+  LC_ALL=C awk -F';' -v f=$((n + 2)) '{ sub(/\r$/, ""); printf "%s\r\n", $f }' \
+    "$work/expected.txt" >"$want/column$n.txt"
+done
+# CSV: UTF-8 with BOM, a header of the table's captions, CR LF; a field with
+# a comma, quote, CR or LF quoted, its quotes doubled.
+{
+  printf '\357\273\277'
+  printf '公司名称,联系人,电话号码,手机号码,传真号码,互联网站,网络代码,邮编,通讯地址\r\n'
+  iconv -f CP936 -t UTF-8 "$work/expected.txt" | LC_ALL=C awk -F';' '{
+    sub(/\r$/, "")
+    line = ""
+    for (i = 1; i <= NF; i++) {
+      field = $i
+      if (field ~ /[,"\r\n]/) { gsub(/"/, "\"\"", field); field = "\"" field "\"" }
+      line = line (i > 1 ? "," : "") field
+    }
+    printf "%s\r\n", line
+  }'
+} >"$want/records.csv"
+differ=
+for name in list.txt records.csv column1.txt column2.txt column3.txt column4.txt column5.txt; do
+  cmp "$want/$name" "$exports/$name" >&2 && continue
+  differ="$differ $name"
+  case $name in *.csv) encoding=UTF-8 ;; *) encoding=CP936 ;; esac
+  diff "$want/$name" "$exports/$name" | head -n 20 | iconv -c -f "$encoding" -t UTF-8 >&2 || true
+done
+[ -z "$differ" ] || fail "exports differ from the expected bytes:$differ"
+# Nothing else: no temporary file left behind.
+[ "$(ls -A "$exports" | sort | tr '\n' ' ')" = \
+  "column1.txt column2.txt column3.txt column4.txt column5.txt list.txt records.csv " ] ||
+  fail "the exports folder holds other files: $(ls -A "$exports" | tr '\n' ' ')"
 
 # The page requests the crawl should make, in order: each result page's
 # address, then the contact addresses it queued, as the crawl reported them.

@@ -35,10 +35,15 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash + 1);
 }
 
+void CheckCanReplace(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return;  // a new file: creating it will tell
+  if (S_ISDIR(st.st_mode)) ThrowIoError(EISDIR);
+  if (::access(path.c_str(), W_OK) != 0) ThrowIoError(errno);
+}
+
 AtomicFileWriter::AtomicFileWriter(std::string target) : target_(std::move(target)) {
-  // A rename would replace a read-only file without a word; refuse it as
-  // writing in place would.
-  if (FileExists(target_) && ::access(target_.c_str(), W_OK) != 0) ThrowIoError(errno);
+  CheckCanReplace(target_);
   std::string folder = FolderOf(target_);
   std::string name = target_.substr(folder.size());
   std::string pattern = folder + "." + name + ".XXXXXX";

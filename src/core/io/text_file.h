@@ -17,6 +17,11 @@ bool FileExists(const std::string& path);
 // The whole file as bytes. Throws Error ("File not found", ...).
 std::string ReadWholeFile(const std::string& path);
 
+// Throws Error (run-time message) when `path` names a folder or a file that
+// exists and may not be written: a rename would silently replace it. A tool
+// can call it before any work is done; AtomicFileWriter calls it too.
+void CheckCanReplace(const std::string& path);
+
 // Writes a file by temporary file and rename. Lines written so far are only
 // visible at the target after Commit().
 class AtomicFileWriter {

@@ -173,7 +173,7 @@ std::size_t FaxTidier::Run(const std::string& input_path, const std::string& out
 void FaxTidier::Save(const std::string& output_path, ListEncoding encoding) const {
   std::optional<io::AtomicFileWriter> writer;
   try {
-    CheckCanReplace(output_path);
+    io::CheckCanReplace(output_path);
     writer.emplace(output_path);
   } catch (const Error&) {
     throw Error("Cannot create file " + NameForMessage(output_path));

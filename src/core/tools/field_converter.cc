@@ -71,7 +71,7 @@ std::string ConvertFieldLine(std::string_view line, const FieldSelection& select
 std::int64_t ConvertFieldList(const std::string& input_path, const std::string& output_path,
                               const FieldSelection& selection, ListEncoding encoding) {
   ListFileReader reader(input_path);
-  CheckCanReplace(output_path);
+  io::CheckCanReplace(output_path);
   io::AtomicFileWriter writer(output_path);
   std::string line;
   std::string work;

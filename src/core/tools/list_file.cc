@@ -98,13 +98,6 @@ ListText ListText::Read(const std::string& path) {
   return text;
 }
 
-void CheckCanReplace(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return;  // a new file: creating it will tell
-  if (S_ISDIR(st.st_mode)) ThrowIoError(EISDIR);
-  if (::access(path.c_str(), W_OK) != 0) ThrowIoError(errno);
-}
-
 std::string LineFromDisk(std::string_view line, ListEncoding encoding) {
   return encoding == ListEncoding::kUtf8 ? text::Utf8ToGbk(line) : std::string(line);
 }

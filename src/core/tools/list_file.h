@@ -4,9 +4,6 @@
 // converter holds one line whatever the file size. Lines end at LF, with or
 // without a CR before it; the last line may lack its end. Errors throw Error
 // with the run-time's message. Not thread-safe; one reader per file.
-//
-// CheckCanReplace refuses an output target before any work is done: a folder,
-// or a file the user made read-only (a rename would silently replace it).
 #pragma once
 
 #include <cstdio>
@@ -57,10 +54,6 @@ class ListText {
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
 };
-
-// Throws Error (run-time message) when `path` names a folder or a file that
-// exists and may not be written.
-void CheckCanReplace(const std::string& path);
 
 // The bytes of a list file line as the tools see them (GBK), and back.
 std::string LineFromDisk(std::string_view line, ListEncoding encoding);

@@ -225,8 +225,10 @@ class CrawlCommand final : public Command {
     std::string name = text::Utf8ToGbk(args.Get("portal"));
     const PortalProfile* portal = FindPortal(name);
     if (!portal || !portal->searchable) {
-      throw UsageError{"'" + args.Get("portal") +
-                       "' is not a portal with search pages (阿里巴巴, 慧聪中国, 万国商业)"};
+      std::string message = "'";
+      message += args.Get("portal");
+      message += "' is not a portal with search pages (阿里巴巴, 慧聪中国, 万国商业)";
+      throw UsageError{message};
     }
     return name;
   }

@@ -125,7 +125,7 @@ SplitAddress Split(std::string_view address) {
   std::size_t slash = rest.find_first_of("/?");
   std::string_view host = rest.substr(0, slash);
   std::string target = slash == std::string_view::npos ? "/" : std::string(rest.substr(slash));
-  if (target.front() == '?') target.insert(0, "/");
+  if (target.front() == '?') target.insert(target.begin(), '/');
   return {HostOnly(host), target};
 }
 

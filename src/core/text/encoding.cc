@@ -1,7 +1,9 @@
 #include "text/encoding.h"
+#include "text/gbk_literal.h"
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -70,6 +72,16 @@ std::size_t Utf8SequenceLength(std::string_view in, std::size_t pos) {
 std::string Utf8ToGbk(std::string_view utf8) {
   Converter conv("CP936", "UTF-8");
   return conv.Run(utf8, "?", Utf8SequenceLength);
+}
+
+std::string Utf8LiteralToGbk(std::string_view utf8) {
+  std::string gbk = Utf8ToGbk(utf8);
+  // A "?" that was not in the source stands for a character GBK lacks: a
+  // fault in the program's own text, not in any input.
+  if (std::count(gbk.begin(), gbk.end(), '?') != std::count(utf8.begin(), utf8.end(), '?')) {
+    throw std::logic_error("text literal not representable in GBK: " + std::string(utf8));
+  }
+  return gbk;
 }
 
 std::string GbkToUtf8(std::string_view gbk) {

@@ -13,10 +13,13 @@
 #include <cstdio>
 #include <string>
 
+#include "text/gbk_literal.h"
 #include "tools/fax_tidier.h"
 #include "tools/field_converter.h"
 
 namespace {
+
+using namespace quorvana::text::literals;
 
 constexpr int kLines = 1000000;
 
@@ -39,6 +42,8 @@ long FileSize(const std::string& path) {
   return size;
 }
 
+// Chinese text goes in through "%s", so the formats stay ASCII and checked.
+
 // Streams the lines out so that generating costs no memory of its own.
 template <typename LineFn>
 void Generate(const std::string& path, LineFn line_for) {
@@ -56,9 +61,9 @@ void Generate(const std::string& path, LineFn line_for) {
 }
 
 int RecordLine(int i, char* out, std::size_t size) {
-  return std::snprintf(out, size,
-                       "深圳ABC机械%06d|张生|0755-8%07d|138%08d|0755-2%07d|WWW.A%d.COM\r\n", i, i,
-                       i, i, i % 1000);
+  return std::snprintf(out, size, "%sABC%s%06d|%s|0755-8%07d|138%08d|0755-2%07d|WWW.A%d.COM\r\n",
+                       "深圳"_gbk.c_str(), "机械"_gbk.c_str(), i, "张生"_gbk.c_str(), i, i, i,
+                       i % 1000);
 }
 
 // A mix of the styles the tidier meets; about 60 bytes a line, most of them
@@ -66,14 +71,14 @@ int RecordLine(int i, char* out, std::size_t size) {
 int FaxLine(int i, char* out, std::size_t size) {
   switch (i % 4) {
     case 0:  // cut at ",", kept
-      return std::snprintf(out, size,
-                           "０７５５ ８%03d %04d , 0755 - 8123 4567 / 8001 8002 8003 8\r\n",
-                           i % 1000, i % 10000);
+      return std::snprintf(out, size, "%s %03d %04d , 0755 - 8123 4567 / 8001 8002 8003 8\r\n",
+                           "０７５５ ８"_gbk.c_str(), i % 1000, i % 10000);
     case 1:  // full-width and doubled hyphens, too long
-      return std::snprintf(out, size, "０７５５-８１２３４５６%d   0755--1234--5678 22 33 44\r\n",
-                           i % 10);
+      return std::snprintf(out, size, "%s%d   0755--1234--5678 22 33 44\r\n",
+                           "０７５５-８１２３４５６"_gbk.c_str(), i % 10);
     case 2:  // country prefix, cut at "/", kept
-      return std::snprintf(out, size, "86-755-8%07d / 0755 8765 4321 总机 8800 8801 8802 8\r\n", i);
+      return std::snprintf(out, size, "86-755-8%07d / 0755 8765 4321 %s 8800 8801 8802 8\r\n", i,
+                           "总机"_gbk.c_str());
     default:  // blanks and hyphens all along, too long
       return std::snprintf(out, size, "0086 755 %08d  -- 0755 - 8765 - 4321 -- 0755 - 87654\r\n",
                            i);

@@ -7,7 +7,7 @@ QUORVANA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QUORVANA_BUILD="${QUORVANA_BUILD:-$QUORVANA_ROOT/build}"
 
 QUORVANA_PACKAGES=(
-  g++ cmake ninja-build pkg-config clang-format
+  g++ cmake ninja-build pkg-config clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin
   libgl-dev libopengl-dev libglx-dev

@@ -1,11 +1,12 @@
 #include "text/encoding.h"
-#include "text/gbk_literal.h"
 
 #include <iconv.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+
+#include "text/gbk_literal.h"
 
 namespace quorvana::text {
 
@@ -16,7 +17,8 @@ namespace {
 class Converter {
  public:
   Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+    // iconv's failure value: no other way to write it.
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
       throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
     }
   }
@@ -57,7 +59,11 @@ class Converter {
 
 std::size_t Utf8SequenceLength(std::string_view in, std::size_t pos) {
   unsigned char c = static_cast<unsigned char>(in[pos]);
-  std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+  std::size_t len = c < 0x80           ? 1
+                    : (c >> 5) == 0x6  ? 2
+                    : (c >> 4) == 0xE  ? 3
+                    : (c >> 3) == 0x1E ? 4
+                                       : 1;
   // Skip only as far as the bytes really continue the sequence.
   std::size_t n = 1;
   while (n < len && pos + n < in.size() &&
@@ -86,7 +92,8 @@ std::string Utf8LiteralToGbk(std::string_view utf8) {
 
 std::string GbkToUtf8(std::string_view gbk) {
   Converter conv("UTF-8", "CP936");
-  return conv.Run(gbk, "\xEF\xBF\xBD", [](std::string_view, std::size_t) { return std::size_t{1}; });
+  return conv.Run(gbk, "\xEF\xBF\xBD",
+                  [](std::string_view, std::size_t) { return std::size_t{1}; });
 }
 
 }  // namespace quorvana::text

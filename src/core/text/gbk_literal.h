@@ -6,6 +6,9 @@
 // result lives for the whole run. Use it for any literal that holds
 // non-ASCII text and is compared with, or written as, domain text. A
 // literal that GBK cannot hold throws at its first use, so a test catches it.
+//
+// A file still compiled with -fexec-charset=GBK gets the same bytes: there
+// the compiler has already made the literal GBK, and it is taken as it is.
 #pragma once
 
 #include <algorithm>
@@ -30,8 +33,14 @@ namespace literals {
 
 template <Utf8Literal kText>
 const std::string& operator""_gbk() {
-  static const std::string converted = Utf8LiteralToGbk(kText.View());
-  return converted;
+  // U+4E2D is two bytes in GBK, three in UTF-8.
+  if constexpr (sizeof("\u4e2d") == 3) {
+    static const std::string as_compiled(kText.View());
+    return as_compiled;
+  } else {
+    static const std::string converted = Utf8LiteralToGbk(kText.View());
+    return converted;
+  }
 }
 
 }  // namespace literals

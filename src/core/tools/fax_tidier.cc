@@ -37,7 +37,7 @@ void Replace(std::string& s, std::string_view x, std::string_view y, bool single
   while (read < s.size()) {
     // Patterns are a byte or two: an inline compare beats a call to memcmp.
     if (s[read] == x[0] && s.size() - read >= x.size() &&
-        std::equal(x.begin() + 1, x.end(), s.begin() + read + 1)) {
+        std::equal(x.begin() + 1, x.end(), s.data() + read + 1)) {
       std::memcpy(s.data() + write, y.data(), y.size());
       write += y.size();
       read += x.size();

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "text/gbk_literal.h"
+
 namespace quorvana {
 namespace {
 
+using namespace text::literals;
+
 TEST(ErrorDialogTextTest, FullStopRule) {
   struct Case {
-    const char* message;
-    const char* shown;
+    std::string message;
+    std::string shown;
   } cases[] = {
       {"File not found", "File not found."},
       {"Done.", "Done."},
@@ -16,10 +20,10 @@ TEST(ErrorDialogTextTest, FullStopRule) {
       {"(see above)", "(see above)"},
       {"trailing ", "trailing "},
       {"a-", "a-"},  // "-" sorts before "."
-      {"搜索已经结束!", "搜索已经结束!"},
-      {"起始搜索页数超过最大值！", "起始搜索页数超过最大值！."},
+      {"搜索已经结束!"_gbk, "搜索已经结束!"_gbk},
+      {"起始搜索页数超过最大值！"_gbk, "起始搜索页数超过最大值！."_gbk},
       {"'abc' is not a valid integer value", "'abc' is not a valid integer value."},
-      {"中文", "中文."},
+      {"中文"_gbk, "中文."_gbk},
       {"", "."},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorDialogText(c.message), c.shown) << c.message;

@@ -2,25 +2,37 @@
 
 #include <gtest/gtest.h>
 
+#include "text/gbk_literal.h"
+
 namespace quorvana::text {
 namespace {
 
+using namespace literals;
+
 TEST(EncodingTest, RoundTrip) {
-  // The literal on the left is GBK (the core's literals are); the UTF-8 form
-  // is written out as bytes.
-  EXPECT_EQ(GbkToUtf8("深圳"), "\xE6\xB7\xB1\xE5\x9C\xB3");
-  EXPECT_EQ(Utf8ToGbk("\xE6\xB7\xB1\xE5\x9C\xB3"), "深圳");
+  // The UTF-8 form is written out as bytes, so it stays UTF-8 whatever the
+  // compiler does with literals.
+  EXPECT_EQ(GbkToUtf8("深圳"_gbk), "\xE6\xB7\xB1\xE5\x9C\xB3");
+  EXPECT_EQ(Utf8ToGbk("\xE6\xB7\xB1\xE5\x9C\xB3"), "深圳"_gbk);
   EXPECT_EQ(Utf8ToGbk("abc"), "abc");
 }
 
 TEST(EncodingTest, UnmappableCharacterBecomesQuestionMark) {
   // U+1F600 (an emoji) and U+0E01 (Thai) have no GBK form.
-  EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80" "b\xE0\xB8\x81" "c"), "a?b?c");
+  EXPECT_EQ(Utf8ToGbk("a\xF0\x9F\x98\x80"
+                      "b\xE0\xB8\x81"
+                      "c"),
+            "a?b?c");
 }
 
 TEST(EncodingTest, InvalidInputNeverStopsTheConversion) {
-  EXPECT_EQ(Utf8ToGbk("a\xFF" "b\xE6\xB7"), "a?b?");
-  EXPECT_EQ(GbkToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(Utf8ToGbk("a\xFF"
+                      "b\xE6\xB7"),
+            "a?b?");
+  EXPECT_EQ(GbkToUtf8("a\xFF"
+                      "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(GbkToUtf8("a\xC9"), "a\xEF\xBF\xBD");  // lead byte at the end
 }
 

@@ -6,6 +6,9 @@
 #include <stdexcept>
 
 namespace quorvana::text {
+
+const std::string& KeywordFromGbkCompiledFile();
+
 namespace {
 
 using namespace literals;
@@ -17,6 +20,10 @@ TEST(GbkLiteralTest, ConvertsOnceToGbkBytes) {
   // One conversion per literal: the same text object every time.
   auto address = [] { return &"传真："_gbk; };
   EXPECT_EQ(address(), address());
+}
+
+TEST(GbkLiteralTest, SameBytesInAFileCompiledWithTheGbkFlag) {
+  EXPECT_EQ(KeywordFromGbkCompiledFile(), "深圳 机械"_gbk);
 }
 
 TEST(GbkLiteralTest, TextGbkLacksIsAProgramFault) {

@@ -2,46 +2,50 @@
 
 #include <gtest/gtest.h>
 
+#include "text/gbk_literal.h"
+
 namespace quorvana::text {
 namespace {
 
+using namespace literals;
+
 TEST(GbkTextTest, TrimmedKeepsFullWidthSpace) {
   EXPECT_EQ(Trimmed(" \t\r\n abc \x01"), "abc");
-  EXPECT_EQ(Trimmed("　名称　"), "　名称　");  // A1 A1 is not a blank
+  EXPECT_EQ(Trimmed("　名称　"_gbk), "　名称　"_gbk);  // A1 A1 is not a blank
   EXPECT_EQ(Trimmed("   "), "");
 }
 
 TEST(GbkTextTest, SearchesAreByteExactAndCaseSensitive) {
-  EXPECT_TRUE(Contains("电话：123", "话："));
+  EXPECT_TRUE(Contains("电话：123"_gbk, "话："_gbk));
   EXPECT_FALSE(Contains("Member_ID=1", "member_id="));
-  EXPECT_TRUE(StartsWith("联系人：张", "联系人："));
-  EXPECT_FALSE(StartsWith(" 联系人：张", "联系人："));
+  EXPECT_TRUE(StartsWith("联系人：张"_gbk, "联系人："_gbk));
+  EXPECT_FALSE(StartsWith(" 联系人：张"_gbk, "联系人："_gbk));
 }
 
 TEST(GbkTextTest, RestAfterAndPartBefore) {
-  EXPECT_EQ(RestAfter("电话：  0755 ", "电话："), "0755");
-  EXPECT_EQ(RestAfter("电话：", "电话："), "");
-  EXPECT_EQ(RestAfter("no label", "电话："), "");
+  EXPECT_EQ(RestAfter("电话：  0755 "_gbk, "电话："_gbk), "0755");
+  EXPECT_EQ(RestAfter("电话："_gbk, "电话："_gbk), "");
+  EXPECT_EQ(RestAfter("no label", "电话："_gbk), "");
   EXPECT_EQ(PartBefore("abc.def.g", "."), "abc");
   EXPECT_EQ(PartBefore("abcdef", "."), "");
 }
 
 TEST(GbkTextTest, CutsNeverSplitADoubleByteCharacter) {
   // 254 ASCII bytes then a Chinese character: the cut stops before it.
-  std::string value = std::string(254, 'a') + "中文";
+  std::string value = std::string(254, 'a') + "中文"_gbk;
   EXPECT_EQ(CutBytes(value, 255), std::string(254, 'a'));
-  EXPECT_EQ(RestAfter("：" + value, "："), std::string(254, 'a'));
-  std::string even = std::string(253, 'a') + "中文";
-  EXPECT_EQ(CutBytes(even, 255), std::string(253, 'a') + "中");
+  EXPECT_EQ(RestAfter("："_gbk + value, "："_gbk), std::string(254, 'a'));
+  std::string even = std::string(253, 'a') + "中文"_gbk;
+  EXPECT_EQ(CutBytes(even, 255), std::string(253, 'a') + "中"_gbk);
   EXPECT_EQ(TextFrom("http://abc", 8), "abc");
   EXPECT_EQ(TextFrom("http://", 8), "");
 }
 
 struct ReplaceCase {
-  const char* text;
-  const char* from;
-  const char* to;
-  const char* expected;
+  std::string text;
+  std::string from;
+  std::string to;
+  std::string expected;
 };
 
 class ReplaceAllTest : public ::testing::TestWithParam<ReplaceCase> {};
@@ -53,18 +57,25 @@ TEST_P(ReplaceAllTest, Replaces) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplaceAllTest,
-    ::testing::Values(
-        ReplaceCase{"%E6%20%20x", "%20", "+", "%E6++x"},
-        ReplaceCase{"AbCabc", "abc", "-", "--"},            // ASCII case ignored
-        ReplaceCase{"a   b", "  ", " ", "a  b"},            // no rescan
-        ReplaceCase{"a---b", "--", "-", "a--b"},
-        ReplaceCase{"先生先生先生", "先生先生", "先生", "先生先生"},
-        // 0x81 0x41 is a character whose trail byte reads as "A": a match
-        // must not start on it, nor fold it into 0x81 0x61.
-        ReplaceCase{"\x81\x41" "A", "a", "x", "\x81\x41" "x"},
-        ReplaceCase{"\x81\x41", "A", "x", "\x81\x41"},
-        ReplaceCase{"\x81\x61" "\x81\x41", "\x81\x41", "x", "\x81\x61" "x"},
-        ReplaceCase{"", "a", "b", ""}));
+    ::testing::Values(ReplaceCase{"%E6%20%20x", "%20", "+", "%E6++x"},
+                      ReplaceCase{"AbCabc", "abc", "-", "--"},  // ASCII case ignored
+                      ReplaceCase{"a   b", "  ", " ", "a  b"},  // no rescan
+                      ReplaceCase{"a---b", "--", "-", "a--b"},
+                      ReplaceCase{"先生先生先生"_gbk, "先生先生"_gbk, "先生"_gbk, "先生先生"_gbk},
+                      // 0x81 0x41 is a character whose trail byte reads as "A": a match
+                      // must not start on it, nor fold it into 0x81 0x61.
+                      ReplaceCase{"\x81\x41"
+                                  "A",
+                                  "a", "x",
+                                  "\x81\x41"
+                                  "x"},
+                      ReplaceCase{"\x81\x41", "A", "x", "\x81\x41"},
+                      ReplaceCase{"\x81\x61"
+                                  "\x81\x41",
+                                  "\x81\x41", "x",
+                                  "\x81\x61"
+                                  "x"},
+                      ReplaceCase{"", "a", "b", ""}));
 
 TEST(GbkTextTest, AsciiLowerLeavesTrailBytes) {
   EXPECT_EQ(AsciiLower("ABC\x81\x41Z"), "abc\x81\x41z");
@@ -81,7 +92,7 @@ TEST(PageLinesTest, LineAccess) {
 }
 
 TEST(PageLinesTest, LongLineReadsAs4096BytesWithoutHalfCharacter) {
-  std::string line = std::string(4095, 'x') + "中";
+  std::string line = std::string(4095, 'x') + "中"_gbk;
   PageLines lines(line);
   EXPECT_EQ(lines.Line(0), std::string(4095, 'x'));
 }

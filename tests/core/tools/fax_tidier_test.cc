@@ -6,15 +6,17 @@
 
 #include "io/error.h"
 #include "support/temp_dir.h"
+#include "text/gbk_literal.h"
 
 namespace quorvana::tools {
 namespace {
 
 using quorvana::testing::TempDir;
+using namespace text::literals;
 
 struct TidyCase {
-  const char* line;
-  const char* number;
+  std::string line;
+  std::string number;
   bool kept;
 };
 
@@ -22,10 +24,10 @@ struct TidyCase {
 // outside printable ASCII as \xNN, instead of the struct's raw bytes.
 void PrintTo(const TidyCase& c, std::ostream* os) {
   static const char kHex[] = "0123456789ABCDEF";
-  for (const char* p = c.line; *p; ++p) {
-    const auto byte = static_cast<unsigned char>(*p);
+  for (char ch : c.line) {
+    const auto byte = static_cast<unsigned char>(ch);
     if (byte >= 0x20 && byte < 0x7F) {
-      *os << *p;
+      *os << ch;
     } else {
       *os << "\\x" << kHex[byte >> 4] << kHex[byte & 15];
     }
@@ -51,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         TidyCase{"0086 755 12345678", "075512345678", true},
         TidyCase{"0755-12345678,0755-87654321", "075512345678", true},
         TidyCase{"0755-12345678/87654321", "075512345678", true},
-        TidyCase{"０７５５-１２３４５６７８", "075512345678", true},
+        TidyCase{"０７５５-１２３４５６７８"_gbk, "075512345678", true},
         TidyCase{"13812345678", "013812345678", true},
         TidyCase{"0991-1234567", "09911234567", false}, TidyCase{"00852-12345678", "0", false},
         TidyCase{"852-12345678", "085212345678", true}, TidyCase{"12345678", "012345678", false},
@@ -60,15 +62,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Replacements do not rescan what they put in.
         TidyCase{"0755 -- 1234   5678", "075512345678", true},
         // Full-width hyphen and extension text stay: too long.
-        TidyCase{"0755－12345678", "0755－12345678", false},
-        TidyCase{"传真 0755 -- 1234  5678", "0传真075512345678", false},
+        TidyCase{"0755－12345678"_gbk, "0755－12345678"_gbk, false},
+        TidyCase{"传真 0755 -- 1234  5678"_gbk, "0传真075512345678"_gbk, false},
         // A lead byte takes the next byte with it, even a blank.
         TidyCase{"\x81 -1", "0\x81 1", false}),
     // Readable, stable names: the index and the line's ASCII digits.
     [](const ::testing::TestParamInfo<TidyCase>& info) {
       std::string name = "Line" + std::to_string(info.index) + "_";
-      for (const char* p = info.param.line; *p; ++p) {
-        if (*p >= '0' && *p <= '9') name += *p;
+      for (char ch : info.param.line) {
+        if (ch >= '0' && ch <= '9') name += ch;
       }
       return name;
     });

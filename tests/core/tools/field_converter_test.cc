@@ -10,11 +10,13 @@
 #include "io/error.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
+#include "text/gbk_literal.h"
 
 namespace quorvana::tools {
 namespace {
 
 using quorvana::testing::TempDir;
+using namespace text::literals;
 
 FieldSelection Select(const std::vector<int>& fields, std::string separator) {
   FieldSelection selection;
@@ -50,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CapitalsLowered", kRecord, {1, 6}, ",", "abc machine co,www.abc.com"},
         LineCase{"LeadingSeparatorDropped", kRecord, {2}, ";", "zhang san"},
         LineCase{"LongSeparatorKept", kRecord, {2}, "::", "::zhang san"},
-        LineCase{"DoubleByteSeparatorKept", kRecord, {2, 3}, "；", "；zhang san；0755-1111"},
+        LineCase{
+            "DoubleByteSeparatorKept", kRecord, {2, 3}, "；"_gbk, "；zhang san；0755-1111"_gbk},
         LineCase{"EmptySeparator", kRecord, {2, 3}, "", "zhang san0755-1111"},
         LineCase{"NameStartingWithSeparator", ",Co|x", {1, 9}, ",", "co,x"},
         LineCase{"NoBoxTicked", kRecord, {}, "|", ""},
@@ -180,7 +183,7 @@ TEST(ConvertFieldListTest, WriteFailureKeepsTheOldOutput) {
 TEST(ConvertFieldListTest, Utf8FilesAreConvertedAtTheEdge) {
   TempDir dir;
   dir.Write("in.txt", "\xE5\x85\xAC\xE5\x8F\xB8|X\n");  // UTF-8 "公司"
-  ConvertFieldList(dir.File("in.txt"), dir.File("out.txt"), Select({1, 9}, "，"),
+  ConvertFieldList(dir.File("in.txt"), dir.File("out.txt"), Select({1, 9}, "，"_gbk),
                    ListEncoding::kUtf8);
   EXPECT_EQ(dir.Read("out.txt"), "\xE5\x85\xAC\xE5\x8F\xB8\xEF\xBC\x8Cx\r\n");
 }

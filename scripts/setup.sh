@@ -13,6 +13,7 @@ QUORVANA_PACKAGES=(
   libgl-dev libopengl-dev libglx-dev
   libcpp-httplib-dev libjpeg62-turbo-dev
   fonts-wqy-microhei qt6-translations-l10n xvfb xauth
+  desktop-file-utils dpkg-dev file
 )
 
 quorvana_install_packages() {

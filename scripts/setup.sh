@@ -12,7 +12,8 @@ QUORVANA_PACKAGES=(
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin
   libgl-dev libopengl-dev libglx-dev
   libcpp-httplib-dev libjpeg62-turbo-dev
-  fonts-wqy-microhei xvfb xauth
+  fonts-wqy-microhei qt6-translations-l10n xvfb xauth
+  desktop-file-utils dpkg-dev file
 )
 
 quorvana_install_packages() {

@@ -13,6 +13,7 @@
 #include "gui/crawl/demo_portal.h"
 #include "gui/main_window.h"
 #include "gui/qt_dialogs.h"
+#include "gui/translations.h"
 #include "settings/data_folder.h"
 
 int main(int argc, char* argv[]) {
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
   }
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  quorvana::gui::LoadQtChineseTranslations(app);
 
   QCommandLineParser parser;
   parser.addHelpOption();
@@ -46,7 +48,8 @@ int main(int argc, char* argv[]) {
   if (parser.isSet(demo)) {
     quorvana::gui::QtDialogs dialogs;
     quorvana::gui::Guard(dialogs, nullptr, [&] {
-      demo_portal.Start({quorvana::ExecutableFolder(), quorvana::DataFolderFor(data_dir_option), ""});
+      demo_portal.Start(
+          {quorvana::ExecutableFolder(), quorvana::DataFolderFor(data_dir_option), ""});
     });
   }
 

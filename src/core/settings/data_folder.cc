@@ -25,16 +25,38 @@ std::string ExecutableFolder() {
 
 std::string ResolveDataFolder(const std::string& option, const std::string& environment,
                               const std::string& executable_folder) {
-  std::string folder = !option.empty() ? option : !environment.empty() ? environment : executable_folder;
+  std::string folder = !option.empty()        ? option
+                       : !environment.empty() ? environment
+                                              : executable_folder;
   folder = WithSlash(std::filesystem::absolute(folder).lexically_normal().string());
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   return folder;
 }
 
+std::string DefaultDataFolder(const std::string& executable_folder,
+                              const std::string& xdg_data_home, const std::string& home) {
+  const std::filesystem::path exe = executable_folder;
+  std::error_code ec;
+  const bool installed =
+      std::filesystem::exists(exe / ".." / "share" / "applications" / "quorvana.desktop", ec);
+  if (!installed && ::access(executable_folder.c_str(), W_OK) == 0) {
+    return WithSlash(executable_folder);
+  }
+  // The base directory specification says a relative XDG_DATA_HOME is ignored.
+  if (!xdg_data_home.empty() && xdg_data_home.front() == '/') {
+    return WithSlash(WithSlash(xdg_data_home) + "quorvana");
+  }
+  if (!home.empty()) return WithSlash(home) + ".local/share/quorvana/";
+  return WithSlash(executable_folder);
+}
+
 std::string DataFolderFor(const std::string& option) {
   const char* env = std::getenv("QUORVANA_DATA_DIR");
-  return ResolveDataFolder(option, env ? env : "", ExecutableFolder());
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  return ResolveDataFolder(option, env ? env : "",
+                           DefaultDataFolder(ExecutableFolder(), xdg ? xdg : "", home ? home : ""));
 }
 
 }  // namespace quorvana

@@ -50,8 +50,8 @@ class IdlePageHost final : public quorvana::PageHost {
  public:
   void Navigate(const std::string&) override {}
   bool HasDocument() override { return false; }
-  int LoadedMark() const override { return 0; }
-  void SetLoadedMark(int) override {}
+  bool IsDocumentComplete() const override { return false; }
+  void ClearDocumentComplete() override {}
   std::string BodyText() override { throw quorvana::Error("no body"); }
   int LinkCount() override { throw quorvana::Error("no links"); }
   std::string LinkAt(int) override { throw quorvana::Error("no links"); }

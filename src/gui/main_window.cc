@@ -199,9 +199,9 @@ void MainWindow::BuildToolbar() {
   }
   connect(exit_button_, &QToolButton::clicked, this, &MainWindow::RequestClose);
   connect(search_button_, &QToolButton::clicked, this,
-          [this] { RunGuarded([this] { crawl_->SpeedButton2Click(); }); });
+          [this] { RunGuarded([this] { crawl_->StartSearch(); }); });
   connect(stop_button_, &QToolButton::clicked, this,
-          [this] { RunGuarded([this] { crawl_->SpeedButton3Click(); }); });
+          [this] { RunGuarded([this] { crawl_->RequestStop(); }); });
   connect(progress, &QToolButton::clicked, this,
           [this] { RunGuarded([this] { autosaver_->SaveProgress(); }); });
 }
@@ -375,11 +375,11 @@ QtCrawlTimer& MainWindow::timer(int number) {
 }
 
 void MainWindow::WireCrawl() {
-  timers_[0] = std::make_unique<QtCrawlTimer>(QStringLiteral("Timer1"), 8000, this);
-  timers_[1] = std::make_unique<QtCrawlTimer>(QStringLiteral("Timer2"),
+  timers_[0] = std::make_unique<QtCrawlTimer>(QStringLiteral("resultPoll"), 8000, this);
+  timers_[1] = std::make_unique<QtCrawlTimer>(QStringLiteral("contactPoll"),
                                               CrawlController::kFirstContactPollMs, this);
-  timers_[2] =
-      std::make_unique<QtCrawlTimer>(QStringLiteral("Timer3"), Autosaver::kTimer3Interval, this);
+  timers_[2] = std::make_unique<QtCrawlTimer>(QStringLiteral("autosaveTimer"),
+                                              Autosaver::kAutosaveIntervalMs, this);
   busy_cursor_ = std::make_unique<QtBusyCursor>();
   auto save_settings = [this] { SaveSettings(SettingsPath(setup_.data_folder), *search_bar_); };
   crawl_ = std::make_unique<CrawlController>(page_host_, *timers_[0], *timers_[1], *timers_[2],
@@ -388,9 +388,9 @@ void MainWindow::WireCrawl() {
                                            *busy_cursor_);
   // Every tick goes through the guard: an error that escapes a poll is shown
   // and the other timers keep running.
-  timers_[0]->OnTick([this] { RunGuarded([this] { crawl_->Timer1Timer(); }); });
-  timers_[1]->OnTick([this] { RunGuarded([this] { crawl_->Timer2Timer(); }); });
-  timers_[2]->OnTick([this] { RunGuarded([this] { autosaver_->Timer3Timer(); }); });
+  timers_[0]->OnTick([this] { RunGuarded([this] { crawl_->PollResultPage(); }); });
+  timers_[1]->OnTick([this] { RunGuarded([this] { crawl_->PollContactPage(); }); });
+  timers_[2]->OnTick([this] { RunGuarded([this] { autosaver_->OnAutosaveTimer(); }); });
 }
 
 void MainWindow::FormCreate() {

@@ -177,8 +177,8 @@ class BrokenLinksHost final : public PageHost {
   BrokenLinksHost(Links links, int count) : links_(std::move(links)), count_(count) {}
   void Navigate(const std::string&) override {}
   bool HasDocument() override { return true; }
-  int LoadedMark() const override { return 9; }
-  void SetLoadedMark(int) override {}
+  bool IsDocumentComplete() const override { return true; }
+  void ClearDocumentComplete() override {}
   std::string BodyText() override { return {}; }
   int LinkCount() override { return count_; }
   std::string LinkAt(int index) override {

@@ -72,9 +72,9 @@ QByteArray Gbk(const QString& text) { return QByteArray::fromStdString(ToGbk(tex
 
 CompanyRecord Record(const QString& name, const QString& phone, const QString& address) {
   CompanyRecord r;
-  r.CompanyName = ToGbk(name);
-  r.Phone = ToGbk(phone);
-  r.Address = ToGbk(address);
+  r.company_name = ToGbk(name);
+  r.phone = ToGbk(phone);
+  r.address = ToGbk(address);
   return r;
 }
 

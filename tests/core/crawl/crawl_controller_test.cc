@@ -87,8 +87,8 @@ class CrawlControllerTest : public ::testing::Test {
               page_text.Assign(page_host.BodyText());
               if (page_text.Count() == 0) return std::nullopt;
               CompanyRecord record;
-              record.CompanyName = page_text.Line(0);
-              record.WebSite = url;
+              record.company_name = page_text.Line(0);
+              record.web_site = url;
               return record;
             }};
   }
@@ -145,7 +145,7 @@ class CrawlControllerTest : public ::testing::Test {
   std::vector<std::string> Companies() const {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < results.RowCount(); ++i)
-      names.push_back(results.Row(i).CompanyName);
+      names.push_back(results.Row(i).company_name);
     return names;
   }
 
@@ -263,7 +263,7 @@ TEST_F(CrawlControllerTest, WalksQueueInOrderAtThePace) {
     EXPECT_GE(log.load_times[i] - log.load_times[i - 1], 3000) << "load " << i;
   }
   EXPECT_EQ(Companies(), (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_EQ(results.Row(1).WebSite, Contact("b"));  // the reader got CurrentUrl
+  EXPECT_EQ(results.Row(1).web_site, Contact("b"));  // the reader got CurrentUrl
   EXPECT_EQ(host.navigations.size(), 7u);
   EXPECT_EQ(view.start_page, 4);
   EXPECT_EQ(view.address, ResultUrl(4));
@@ -347,7 +347,7 @@ TEST_F(CrawlControllerTest, RefusedSearchChangesNothing) {
       {"阿里巴巴 ", 1, false},     {"", 1, false},
   };
   CompanyRecord kept;
-  kept.CompanyName = "kept";
+  kept.company_name = "kept";
   results.AppendRecord(kept);
   view.autosave = true;
   for (const RefusedSearch& c : cases) {
@@ -634,7 +634,7 @@ TEST_F(CrawlControllerTest, StatusPanelsAndButtons) {
 
 TEST_F(CrawlControllerTest, SearchEmptiesTheTable) {
   CompanyRecord old;
-  old.CompanyName = "old";
+  old.company_name = "old";
   results.AppendRecord(old);
 
   Run("S");

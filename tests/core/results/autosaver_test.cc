@@ -21,9 +21,9 @@ using testing::TempDir;
 TEST(AutosaveLineTest, FieldsAsStored) {
   CompanyRecord r;
   EXPECT_EQ(AutosaveLine(r), ";;;;;;;;");
-  r.CompanyName = "深圳";
-  r.Phone = " 0755 ";
-  r.Address = "a;b";
+  r.company_name = "深圳";
+  r.phone = " 0755 ";
+  r.address = "a;b";
   EXPECT_EQ(AutosaveLine(r), "深圳;; 0755 ;;;;;;a;b");
 }
 
@@ -55,8 +55,8 @@ class AutosaverTest : public ::testing::Test {
 
   void AddRows() {
     CompanyRecord r;
-    r.CompanyName = "甲";
-    r.Address = "a;b";
+    r.company_name = "甲";
+    r.address = "a;b";
     table_.AppendRecord(r);
     table_.AppendRecord(CompanyRecord{});
   }

@@ -13,12 +13,12 @@ namespace {
 
 CompanyRecord Row(const char* name, const char* phone, const char* mobile) {
   CompanyRecord r;
-  r.CompanyName = text::Utf8ToGbk(name);
-  r.Phone = phone;
-  r.Mobile = mobile;
-  r.Fax = "fax";
-  r.WebSite = "www.example.com";
-  r.MemberCode = "m1";
+  r.company_name = text::Utf8ToGbk(name);
+  r.phone = phone;
+  r.mobile = mobile;
+  r.fax = "fax";
+  r.web_site = "www.example.com";
+  r.member_code = "m1";
   return r;
 }
 

@@ -1,7 +1,7 @@
 // The search bar of the main window as the core's SearchBarView.
 //
-// Converts GBK <-> QString at this edge. Edit1, the current result-page
-// address, is not a widget: it lives here as a plain GBK string. A new keyword
+// Converts GBK <-> QString at this edge. The current result-page address is
+// not a widget: it lives here as a plain GBK string. A new keyword
 // resets the start page through the keyword box's own change handler, so the
 // program and the user's typing follow the same path.
 #pragma once
@@ -25,15 +25,15 @@ namespace quorvana::gui {
 class Dialogs;
 
 struct SearchBarWidgets {
-  QLineEdit* keyword = nullptr;       // Edit5
-  QComboBox* portal = nullptr;        // ComboBox1
-  QSpinBox* start_page = nullptr;     // SpinEdit2
-  QCheckBox* autosave = nullptr;      // CheckBox1
-  QSpinBox* pace = nullptr;           // SpinEdit1
-  QAbstractButton* search = nullptr;  // SpeedButton2
-  QAbstractButton* stop = nullptr;    // SpeedButton3
-  QAbstractButton* login = nullptr;   // SpeedButton4
-  std::array<QLabel*, 7> status{};    // StatusBar1's panels
+  QLineEdit* keyword = nullptr;
+  QComboBox* portal = nullptr;
+  QSpinBox* start_page = nullptr;
+  QCheckBox* autosave = nullptr;
+  QSpinBox* pace = nullptr;
+  QAbstractButton* search = nullptr;
+  QAbstractButton* stop = nullptr;
+  QAbstractButton* login = nullptr;
+  std::array<QLabel*, 7> status{};
   QWidget* window = nullptr;
 };
 

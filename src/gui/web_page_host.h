@@ -53,7 +53,7 @@ class WebPageHost final : public QObject, public PageHost {
   explicit WebPageHost(QWebEngineProfile* profile, QObject* parent = nullptr);
   ~WebPageHost() override;
 
-  // Shows the host's page in `view` (WebBrowser1), now and after every
+  // Shows the host's page in `view`, now and after every
   // replacement of the page.
   void AttachView(QWebEngineView* view);
   QWebEnginePage* page() const { return page_; }

@@ -19,17 +19,17 @@ class SearchBarView {
 
   virtual ~SearchBarView() = default;
 
-  virtual std::string Keyword() const = 0;  // Edit5
+  virtual std::string Keyword() const = 0;
   virtual void SetKeyword(const std::string& keyword) = 0;
-  virtual std::string ResultAddress() const = 0;  // Edit1, not a widget
+  virtual std::string ResultAddress() const = 0;  // not a widget
   virtual void SetResultAddress(const std::string& address) = 0;
-  virtual std::string PortalText() const = 0;  // ComboBox1
+  virtual std::string PortalText() const = 0;
   virtual void SetPortalText(const std::string& portal) = 0;
-  virtual int StartPage() const = 0;  // SpinEdit2
+  virtual int StartPage() const = 0;
   virtual void SetStartPage(int page) = 0;
-  virtual bool Autosave() const = 0;  // CheckBox1 "定时存盘"
+  virtual bool Autosave() const = 0;  // "定时存盘"
   virtual void SetAutosave(bool checked) = 0;
-  virtual int Pace() const = 0;  // SpinEdit1, seconds
+  virtual int Pace() const = 0;  // seconds
   virtual void SetPace(int seconds) = 0;
 
   // Buttons "搜索", "终止", "登陆".

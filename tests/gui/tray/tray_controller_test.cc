@@ -284,8 +284,8 @@ class TrayControllerTest final : public QObject {
     window.SetMinimizeHandler([&tray] { tray.WindowMinimized(); });
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(1);
-    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("SpeedButton2")),
+    window.findChild<QSpinBox*>(QStringLiteral("paceSpin"))->setValue(1);
+    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("searchButton")),
                       Qt::LeftButton);
     QCOMPARE(host.navigations.size(), std::size_t{1});
 
@@ -296,7 +296,7 @@ class TrayControllerTest final : public QObject {
 
     port->Click(QSystemTrayIcon::Trigger);
     QVERIFY(window.isVisible());
-    QVERIFY(window.timer(2).Enabled());  // the contact page's poll is still armed
+    QVERIFY(window.contact_poll().Enabled());  // the contact page's poll is still armed
     QCOMPARE(window.StatusText(6), QStringLiteral(u"正在搜索..."));
     QVERIFY(dialogs.errors.isEmpty());
   }

@@ -288,7 +288,7 @@ TEST_P(CrawlFirstContactPollTest, Comes8000MsAfterTheLoadWhateverThePace) {
 
 INSTANTIATE_TEST_SUITE_P(Paces, CrawlFirstContactPollTest, ::testing::Values(1, 20));
 
-TEST_F(CrawlControllerTest, PageWithoutMarkIsReadAtThe21stTickWithADocument) {
+TEST_F(CrawlControllerTest, IncompletePageIsReadAtThe21stTickWithADocument) {
   view.pace = 2;
   host.documents_appear = false;
   host.auto_complete = false;

@@ -121,7 +121,7 @@ TEST_F(AutosaverTest, SaveProgressWritesWhatTheAutosaveWrites) {
   EXPECT_EQ(dir_.Read("autosave.txt"), kRows);
 }
 
-TEST_F(AutosaverTest, Timer3FiresOnceAfterTenMinutes) {
+TEST_F(AutosaverTest, AutosaveTimerFiresOnceAfterTenMinutes) {
   AddRows();
   autosave_timer_.SetEnabled(true);
   clock_.Advance(Autosaver::kAutosaveIntervalMs - 1);
@@ -134,7 +134,7 @@ TEST_F(AutosaverTest, Timer3FiresOnceAfterTenMinutes) {
   EXPECT_EQ(autosave_timer_.ticks(), 1);
 }
 
-TEST_F(AutosaverTest, Timer3TickWithEmptyTableWritesNothing) {
+TEST_F(AutosaverTest, AutosaveTickWithEmptyTableWritesNothing) {
   dir_.Write("autosave.txt", "old");
   autosave_timer_.SetEnabled(true);
   clock_.Advance(Autosaver::kAutosaveIntervalMs);

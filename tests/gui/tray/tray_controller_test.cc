@@ -32,12 +32,16 @@ class StandInWindow final : public QWidget {
   TrayController* tray = nullptr;
   bool answer_yes = true;
   int questions = 0;
+  int minimize_reports = 0;  // reports that reached the tray
 
  protected:
   void changeEvent(QEvent* event) override {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized()) {
-      QTimer::singleShot(0, this, [this] { tray->WindowMinimized(); });
+      QTimer::singleShot(0, this, [this] {
+        tray->WindowMinimized();
+        ++minimize_reports;
+      });
     }
   }
   void closeEvent(QCloseEvent* event) override {
@@ -190,7 +194,7 @@ class TrayControllerTest final : public QObject {
     Rig rig;
     rig.window.showMinimized();
     rig.window.showNormal();  // before the queued report arrives
-    QTest::qWait(20);
+    QTRY_VERIFY(rig.window.minimize_reports > 0);
     QVERIFY(rig.window.isVisible());
     QVERIFY(rig.HideEnabled());
   }
@@ -200,7 +204,7 @@ class TrayControllerTest final : public QObject {
     QVERIFY(rig.port->shown);  // shown anyway, in case a tray comes later
 
     rig.window.showMinimized();
-    QTest::qWait(20);
+    QTRY_VERIFY(rig.window.minimize_reports > 0);
     QVERIFY(rig.window.isVisible());
     QVERIFY(rig.window.isMinimized());
     QVERIFY(!rig.ShowEnabled());

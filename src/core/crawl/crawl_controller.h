@@ -4,9 +4,9 @@
 // A crawl is a chain of steps. A step starts a page load in the page host and
 // arms a poll timer; a later tick of that timer finds the page loaded, runs a
 // reader (HarvestLinks for a result page, ReadContactPage for a contact page)
-// and then ContinueCrawl, which starts the next step. A step that "clicks" a
-// hidden button of the window is a plain call here: the other step runs at
-// once, nested, to its end. Nothing blocks and nothing runs on another
+// and then ContinueCrawl, which starts the next step. A step that starts
+// another one calls it directly: the other step runs at once, nested, to its
+// end. Nothing blocks and nothing runs on another
 // thread: the owner calls PollResultPage / PollContactPage from its timers' ticks and
 // StartSearch / RequestStop from the Search and Stop buttons, all
 // on the UI thread.

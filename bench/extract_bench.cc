@@ -61,9 +61,8 @@ void BM_HarvestLinks(benchmark::State& state, PortalId portal) {
   LinkListHost host(ResultPageLinks(portal, static_cast<int>(state.range(0))));
   PortalHosts hosts;
   LinkQueue queue;
-  std::string work_line;
   for (auto _ : state) {
-    HarvestLinks(portal, hosts, host, queue, work_line);
+    HarvestLinks(portal, hosts, host, queue);
     benchmark::DoNotOptimize(queue.Count());
   }
   state.counters["queued"] = queue.Count();

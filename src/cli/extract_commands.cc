@@ -94,8 +94,7 @@ class HarvestCommand final : public Command {
     PortalHosts hosts = LoadPortalHosts(DataFolder(args));
     LinkListPageHost page(text::SplitLines(ReadPageInput(args)));
     LinkQueue queue;
-    std::string work_line;
-    HarvestLinks(portal, hosts, page, queue, work_line);
+    HarvestLinks(portal, hosts, page, queue);
     for (const std::string& address : queue.Entries()) out << ForOutput(args, address) << "\n";
     return kExitOk;
   }

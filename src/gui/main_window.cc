@@ -95,7 +95,10 @@ MainWindow::MainWindow(Dialogs& dialogs, PageHost& page_host, QWidget* browser,
   widgets.search = search_button_;
   widgets.stop = stop_button_;
   widgets.login = login_button_;
-  widgets.status = status_panels_;
+  widgets.page_count = status_panels_[1];
+  widgets.current_page = status_panels_[3];
+  widgets.record_count = status_panels_[5];
+  widgets.status_message = status_panels_[6];
   widgets.window = this;
   search_bar_ =
       std::make_unique<SearchBarAdapter>(widgets, dialogs_, SampleResultAddress(setup_.hosts));

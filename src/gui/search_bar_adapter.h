@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QPointer>
-#include <array>
 #include <string>
 
 #include "crawl/search_bar_view.h"
@@ -33,7 +32,10 @@ struct SearchBarWidgets {
   QAbstractButton* search = nullptr;
   QAbstractButton* stop = nullptr;
   QAbstractButton* login = nullptr;
-  std::array<QLabel*, 7> status{};
+  QLabel* page_count = nullptr;
+  QLabel* current_page = nullptr;
+  QLabel* record_count = nullptr;
+  QLabel* status_message = nullptr;
   QWidget* window = nullptr;
 };
 
@@ -54,9 +56,11 @@ class SearchBarAdapter final : public SearchBarView {
   int Pace() const override;
   void SetPace(int seconds) override;
 
-  void SetButtons(bool search, bool stop, bool login) override;
-  bool SearchEnabled() const override;
-  void SetStatus(int panel, const std::string& text) override;
+  void SetSearching(bool searching) override;
+  void SetPageCount(int pages) override;
+  void SetCurrentPage(int page) override;
+  void SetRecordCount(int records) override;
+  void SetStatusMessage(const std::string& text) override;
   void Repaint() override;
   void ShowMessage(const std::string& text) override;
 

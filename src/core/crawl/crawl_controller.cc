@@ -80,12 +80,13 @@ void CrawlController::StartSearch() {
   view_.Repaint();
   results_.ClearTable();
   results_.SetRecordCount(0);
-  view_.SetButtons(false, true, false);
+  running_ = true;
+  view_.SetSearching(true);
   result_poll_.SetInterval(PaceMs());
-  view_.SetStatus(1, text::Decimal(state_.max_page));
-  view_.SetStatus(3, text::Decimal(view_.StartPage()));
-  view_.SetStatus(5, text::Decimal(results_.RecordCount()));
-  view_.SetStatus(6, "正在搜索...");
+  view_.SetPageCount(state_.max_page);
+  view_.SetCurrentPage(view_.StartPage());
+  view_.SetRecordCount(results_.RecordCount());
+  view_.SetStatusMessage("正在搜索...");
   try {
     LoadResultPage();
   } catch (const std::exception&) {
@@ -94,10 +95,11 @@ void CrawlController::StartSearch() {
 }
 
 void CrawlController::RequestStop() {
-  if (view_.SearchEnabled()) return;
+  if (!running_) return;
   state_.stop_requested = true;
-  view_.SetStatus(6, "终止搜索...");
-  view_.SetButtons(true, false, true);
+  view_.SetStatusMessage("终止搜索...");
+  running_ = false;
+  view_.SetSearching(false);
 }
 
 void CrawlController::LoadResultPage() {
@@ -116,7 +118,7 @@ void CrawlController::LoadResultPage() {
   // would otherwise shorten the first wait of the new one.
   state_.poll_ticks = 0;
   ArmAutosave();
-  view_.SetStatus(3, text::Decimal(page));
+  view_.SetCurrentPage(page);
   try {
     page_host_.Navigate(state_.current_url);
   } catch (const std::exception&) {
@@ -153,9 +155,10 @@ void CrawlController::LoadNextContactPage() {
 void CrawlController::FinishSearch() {
   result_poll_.SetEnabled(false);
   save_settings_();
-  view_.SetStatus(6, "搜索已经结束!");
+  view_.SetStatusMessage("搜索已经结束!");
   view_.Repaint();
-  view_.SetButtons(true, false, true);
+  running_ = false;
+  view_.SetSearching(false);
   observer_->SearchFinished();
 }
 
@@ -185,7 +188,7 @@ bool CrawlController::PageReady(CrawlTimer& timer) {
 void CrawlController::PollResultPage() {
   if (!PageReady(result_poll_)) return;
   try {
-    readers_.harvest(state_.portal->id, hosts_, page_host_, state_.link_queue, state_.work_line);
+    readers_.harvest(state_.portal->id, hosts_, page_host_, state_.link_queue);
     ContinueCrawl(PageKind::kResultPage);
   } catch (const std::exception&) {
     // The queue keeps what was harvested before the error.
@@ -201,8 +204,8 @@ void CrawlController::PollResultPage() {
 void CrawlController::PollContactPage() {
   if (!PageReady(contact_poll_)) return;
   try {
-    std::optional<CompanyRecord> record = readers_.read_contact(
-        state_.portal->id, page_host_, state_.current_url, state_.page_text, state_.work_line);
+    std::optional<CompanyRecord> record =
+        readers_.read_contact(state_.portal->id, page_host_, state_.current_url, state_.page_text);
     if (record) results_.AppendRecord(*record);
     ContinueCrawl(PageKind::kContactPage);
   } catch (const std::exception&) {

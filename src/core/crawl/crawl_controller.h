@@ -57,7 +57,6 @@ struct CrawlState {
   std::string search_suffix;
   int max_page = 0;
   std::string current_url;  // the address last sent to Navigate
-  std::string work_line;    // the readers' scratch line
   int link_cursor = 0;      // index of the next link_queue entry to load
   int poll_ticks = 0;       // ticks waited with a document not yet complete
   bool stop_requested = false;
@@ -81,11 +80,9 @@ class CrawlObserver {
 // from the portals' page rules. The defaults are HarvestLinks and
 // ReadContactPage.
 struct CrawlReaders {
-  using Harvest = std::function<void(PortalId, const PortalHosts&, PageHost&, LinkQueue&,
-                                     std::string& work_line)>;
+  using Harvest = std::function<void(PortalId, const PortalHosts&, PageHost&, LinkQueue&)>;
   using ReadContact = std::function<std::optional<CompanyRecord>(
-      PortalId, PageHost&, const std::string& current_url, text::PageLines& page_text,
-      std::string& work_line)>;
+      PortalId, PageHost&, const std::string& current_url, text::PageLines& page_text)>;
 
   Harvest harvest;
   ReadContact read_contact;
@@ -116,6 +113,7 @@ class CrawlController {
   // names no searchable portal.
   void StartSearch();
   // Stop ("终止"): asks the running crawl to finish at its next ContinueCrawl.
+  // Nothing unless a search is running.
   void RequestStop();
 
   // The steps.
@@ -132,6 +130,8 @@ class CrawlController {
   void ContinueCrawl(PageKind after);
 
   const CrawlState& State() const { return state_; }
+  // From an accepted Search until Stop is accepted or the search finishes.
+  bool IsRunning() const { return running_; }
 
  private:
   int PaceMs() const;
@@ -151,6 +151,7 @@ class CrawlController {
   CrawlReaders readers_;
   CrawlObserver* observer_;
   CrawlState state_;
+  bool running_ = false;
 };
 
 }  // namespace quorvana

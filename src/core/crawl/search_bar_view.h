@@ -32,11 +32,15 @@ class SearchBarView {
   virtual int Pace() const = 0;  // seconds
   virtual void SetPace(int seconds) = 0;
 
-  // Buttons "搜索", "终止", "登陆".
-  virtual void SetButtons(bool search, bool stop, bool login) = 0;
-  virtual bool SearchEnabled() const = 0;
-  // Status bar panel 0..6.
-  virtual void SetStatus(int panel, const std::string& text) = 0;
+  // Buttons: while searching "终止" is enabled and "搜索" and "登陆" are
+  // disabled; otherwise the reverse.
+  virtual void SetSearching(bool searching) = 0;
+  // The status bar's values: highest page, page being read, rows read, and
+  // the message at its end.
+  virtual void SetPageCount(int pages) = 0;
+  virtual void SetCurrentPage(int page) = 0;
+  virtual void SetRecordCount(int records) = 0;
+  virtual void SetStatusMessage(const std::string& text) = 0;
   virtual void Repaint() = 0;
   // The plain message box.
   virtual void ShowMessage(const std::string& text) = 0;

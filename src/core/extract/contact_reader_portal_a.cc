@@ -153,9 +153,9 @@ void ScanDetailLayout(const text::PageLines& lines, const std::string& current_u
 }  // namespace
 
 std::optional<CompanyRecord> ReadPortalAContact(const text::PageLines& lines,
-                                                const std::string& current_url,
-                                                std::string& work_line) {
+                                                const std::string& current_url) {
   CompanyRecord r;
+  std::string work_line;  // the line being examined
   if (Contains(current_url, "athena/contact")) {
     ScanShopLayout(lines, current_url, work_line, r);
   }

@@ -15,9 +15,9 @@ using text::Trimmed;
 }  // namespace
 
 std::optional<CompanyRecord> ReadPortalBContact(const text::PageLines& lines,
-                                                const std::string& current_url,
-                                                std::string& work_line) {
+                                                const std::string& current_url) {
   CompanyRecord r;
+  std::string work_line;  // the line being examined
   // The name and the contact person stand by position, right under the
   // page's first line.
   r.company_name = std::string(Trimmed(lines.Line(1)));
@@ -49,9 +49,9 @@ std::optional<CompanyRecord> ReadPortalBContact(const text::PageLines& lines,
 }
 
 std::optional<CompanyRecord> ReadPortalCContact(const text::PageLines& lines,
-                                                const std::string& current_url,
-                                                std::string& work_line) {
+                                                const std::string& current_url) {
   CompanyRecord r;
+  std::string work_line;  // the line being examined
   // Every label but the company name's must open its (trimmed) line.
   static constexpr LabelField kOpeningLabels[] = {
       {"联系人：", &CompanyRecord::contact},    {"公司地址：", &CompanyRecord::address},

@@ -45,8 +45,8 @@ HeadlessCrawl::~HeadlessCrawl() {
 
 void HeadlessCrawl::Start() {
   CrawlGuard(progress_, [this] { controller_.StartSearch(); });
-  // Search disables "搜索" when it starts; a refused one leaves it enabled.
-  if (outcome_ == Outcome::kRunning && view_.SearchEnabled()) End(Outcome::kRefused);
+  // A refused Search leaves the controller idle.
+  if (outcome_ == Outcome::kRunning && !controller_.IsRunning()) End(Outcome::kRefused);
 }
 
 void HeadlessCrawl::Stop() {

@@ -71,18 +71,16 @@ class CrawlControllerTest : public ::testing::Test {
   // Readers free of portal rules: every link is queued as it is; a contact
   // page's first line is the company, its address the web site.
   CrawlReaders Readers() {
-    return {[this](PortalId portal, const PortalHosts&, PageHost& page_host, LinkQueue& queue,
-                   std::string& work_line) {
+    return {[this](PortalId portal, const PortalHosts&, PageHost& page_host, LinkQueue& queue) {
               reader_portals.push_back(portal);
               queue.Clear();
               for (int i = 0; i < page_host.LinkCount(); ++i) {
-                work_line = page_host.LinkAt(i);
-                queue.AddUnique(work_line);
+                queue.AddUnique(page_host.LinkAt(i));
               }
               if (host.current == harvest_fails_at) throw Error("broken link list");
             },
             [this](PortalId portal, PageHost& page_host, const std::string& url,
-                   text::PageLines& page_text, std::string&) -> std::optional<CompanyRecord> {
+                   text::PageLines& page_text) -> std::optional<CompanyRecord> {
               reader_portals.push_back(portal);
               page_text.Assign(page_host.BodyText());
               if (page_text.Count() == 0) return std::nullopt;
@@ -629,6 +627,7 @@ TEST_F(CrawlControllerTest, StatusPanelsAndButtons) {
     EXPECT_EQ(view.search_enabled, c.search);
     EXPECT_EQ(view.stop_enabled, c.stop);
     EXPECT_EQ(view.login_enabled, c.login);
+    EXPECT_EQ(crawl.IsRunning(), !c.search);
   }
 }
 

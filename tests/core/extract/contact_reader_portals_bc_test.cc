@@ -96,17 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
                  CompanyRecord{.phone = k254, .member_code = "acme"}}),
     CaseName);
 
-TEST(ReadContactPageTest, FillsPageTextAndWorkLine) {
+TEST(ReadContactPageTest, FillsPageText) {
   FakePageHost host;
   host.AddPage(kPortalC, {.body = "公司名称：某公司\r\n  联系电话：1  \r\n"});
   host.Navigate(kPortalC);
   text::PageLines page_text;
-  std::string work_line;
-  auto record = ReadContactPage(PortalId::kC, host, kPortalC, page_text, work_line);
+  auto record = ReadContactPage(PortalId::kC, host, kPortalC, page_text);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->phone, "1");
   EXPECT_EQ(page_text.Count(), 2);
-  EXPECT_EQ(work_line, "联系电话：1");  // the last line examined, trimmed
 }
 
 TEST(ReadContactPageTest, PageWithoutBodyThrowsAndLeavesNoStaleText) {
@@ -114,8 +112,7 @@ TEST(ReadContactPageTest, PageWithoutBodyThrowsAndLeavesNoStaleText) {
   host.AddPage(kPortalB, {.has_body = false});
   host.Navigate(kPortalB);
   text::PageLines page_text(Page({"the", "last", "page"}));
-  std::string work_line;
-  EXPECT_THROW(ReadContactPage(PortalId::kB, host, kPortalB, page_text, work_line), Error);
+  EXPECT_THROW(ReadContactPage(PortalId::kB, host, kPortalB, page_text), Error);
   EXPECT_EQ(page_text.Count(), 0);
 }
 

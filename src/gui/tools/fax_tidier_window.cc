@@ -50,7 +50,7 @@ void FaxTidierWindow::TidyFaxes() {
   const auto files = AskForFiles();
   if (!files) return;
 
-  // Every memo line counts whole, blanks included.
+  // Every line of the reject list counts whole, blanks included.
   std::vector<std::string> reject_list;
   for (const QString& line : reject_list_->toPlainText().split(QLatin1Char('\n'))) {
     reject_list.push_back(ToGbk(line));

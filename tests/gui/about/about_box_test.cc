@@ -211,9 +211,9 @@ class AboutBoxTest final : public QObject {
     QCOMPARE(opener.opened[0].scheme(), QStringLiteral("http"));
     QCOMPARE(opener.opened[1].scheme(), QStringLiteral("mailto"));
     // The home page is what the home-page link shows, not where it leads.
-    const auto& link3 = Child<HyperlinkLabel>(box, "forumLink");
-    QCOMPARE(QUrl(link3.text()), opener.opened[0]);
-    QVERIFY(link3.Url() != opener.opened[0]);
+    const auto& forum_link = Child<HyperlinkLabel>(box, "forumLink");
+    QCOMPARE(QUrl(forum_link.text()), opener.opened[0]);
+    QVERIFY(forum_link.Url() != opener.opened[0]);
     // No browser: nothing shown, nothing thrown.
     opener.result = false;
     commands.OpenHomePage();

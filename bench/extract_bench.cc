@@ -18,8 +18,8 @@ class LinkListHost final : public PageHost {
   explicit LinkListHost(std::vector<std::string> links) : links_(std::move(links)) {}
   void Navigate(const std::string&) override {}
   bool HasDocument() override { return true; }
-  int LoadedMark() const override { return 9; }
-  void SetLoadedMark(int) override {}
+  bool IsDocumentComplete() const override { return true; }
+  void ClearDocumentComplete() override {}
   std::string BodyText() override { return {}; }
   int LinkCount() override { return static_cast<int>(links_.size()); }
   std::string LinkAt(int index) override { return links_[static_cast<std::size_t>(index)]; }
@@ -61,9 +61,8 @@ void BM_HarvestLinks(benchmark::State& state, PortalId portal) {
   LinkListHost host(ResultPageLinks(portal, static_cast<int>(state.range(0))));
   PortalHosts hosts;
   LinkQueue queue;
-  std::string work_line;
   for (auto _ : state) {
-    HarvestLinks(portal, hosts, host, queue, work_line);
+    HarvestLinks(portal, hosts, host, queue);
     benchmark::DoNotOptimize(queue.Count());
   }
   state.counters["queued"] = queue.Count();

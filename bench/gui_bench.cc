@@ -50,8 +50,8 @@ class IdlePageHost final : public quorvana::PageHost {
  public:
   void Navigate(const std::string&) override {}
   bool HasDocument() override { return false; }
-  int LoadedMark() const override { return 0; }
-  void SetLoadedMark(int) override {}
+  bool IsDocumentComplete() const override { return false; }
+  void ClearDocumentComplete() override {}
   std::string BodyText() override { throw quorvana::Error("no body"); }
   int LinkCount() override { throw quorvana::Error("no links"); }
   std::string LinkAt(int) override { throw quorvana::Error("no links"); }
@@ -97,21 +97,21 @@ void AppendRows(int rows) {
 
   // Fields of realistic length, a different company on every row.
   quorvana::CompanyRecord record;
-  record.Contact = ToGbk(QStringLiteral(u"张先生"));
-  record.Phone = "0755-12345678 0755-87654321";
-  record.Mobile = "13800138000";
-  record.Fax = "0755-12345679";
-  record.WebSite = "http://www.example-machinery.com";
-  record.MemberCode = "szmachinery2008";
-  record.PostCode = "518000";
-  record.Address = ToGbk(QStringLiteral(u"广东省深圳市宝安区西乡街道固戍工业区第三栋四楼"));
+  record.contact = ToGbk(QStringLiteral(u"张先生"));
+  record.phone = "0755-12345678 0755-87654321";
+  record.mobile = "13800138000";
+  record.fax = "0755-12345679";
+  record.web_site = "http://www.example-machinery.com";
+  record.member_code = "szmachinery2008";
+  record.post_code = "518000";
+  record.address = ToGbk(QStringLiteral(u"广东省深圳市宝安区西乡街道固戍工业区第三栋四楼"));
   const std::string name = ToGbk(QStringLiteral(u"深圳市精密机械制造有限公司第"));
 
   const long before_mb = PeakRssMb();
   QElapsedTimer clock;
   clock.start();
   for (int i = 0; i < rows; ++i) {
-    record.CompanyName = name + std::to_string(i);
+    record.company_name = name + std::to_string(i);
     window.results().AppendRecord(record);
   }
   const qint64 append_ms = clock.elapsed();

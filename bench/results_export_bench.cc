@@ -16,15 +16,15 @@ ResultsTable TableOf(int rows) {
   ResultsTable table;
   for (int i = 0; i < rows; ++i) {
     CompanyRecord r;
-    r.CompanyName = "深圳市某某机械设备有限公司" + std::to_string(i);
-    r.Contact = "张先生";
-    r.Phone = "0755-8888" + std::to_string(i);
-    r.Mobile = "13800138000";
-    r.Fax = "0755-66666666";
-    r.WebSite = "http://www.example.com/";
-    r.MemberCode = "member" + std::to_string(i);
-    r.PostCode = "518000";
-    r.Address = "广东省深圳市宝安区某某工业区第" + std::to_string(i) + "栋";
+    r.company_name = "深圳市某某机械设备有限公司" + std::to_string(i);
+    r.contact = "张先生";
+    r.phone = "0755-8888" + std::to_string(i);
+    r.mobile = "13800138000";
+    r.fax = "0755-66666666";
+    r.web_site = "http://www.example.com/";
+    r.member_code = "member" + std::to_string(i);
+    r.post_code = "518000";
+    r.address = "广东省深圳市宝安区某某工业区第" + std::to_string(i) + "栋";
     table.AppendRecord(r);
   }
   return table;

@@ -68,8 +68,8 @@ class LinkListPageHost final : public PageHost {
 
   void Navigate(const std::string&) override {}
   bool HasDocument() override { return true; }
-  int LoadedMark() const override { return 9; }
-  void SetLoadedMark(int) override {}
+  bool IsDocumentComplete() const override { return true; }
+  void ClearDocumentComplete() override {}
   std::string BodyText() override { return {}; }
   int LinkCount() override { return static_cast<int>(links_.size()); }
   std::string LinkAt(int index) override { return links_.at(static_cast<std::size_t>(index)); }
@@ -94,8 +94,7 @@ class HarvestCommand final : public Command {
     PortalHosts hosts = LoadPortalHosts(DataFolder(args));
     LinkListPageHost page(text::SplitLines(ReadPageInput(args)));
     LinkQueue queue;
-    std::string work_line;
-    HarvestLinks(portal, hosts, page, queue, work_line);
+    HarvestLinks(portal, hosts, page, queue);
     for (const std::string& address : queue.Entries()) out << ForOutput(args, address) << "\n";
     return kExitOk;
   }

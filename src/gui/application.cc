@@ -50,8 +50,8 @@ Application::Application(const std::string& data_dir_option) {
   maker_commands_ = std::make_unique<MakerCommands>(*about_box_, DesktopUrlOpener());
   MakerCommands& maker = *maker_commands_;
   using Command = MainWindow::Command;
-  window.SetCommand(Command::kHomePage, [&maker] { maker.N20Click(); });
-  window.SetCommand(Command::kAbout, [&maker] { maker.N15Click(); });
+  window.SetCommand(Command::kHomePage, [&maker] { maker.OpenHomePage(); });
+  window.SetCommand(Command::kAbout, [&maker] { maker.ShowAbout(); });
   window.SetCommand(Command::kFieldConverter, [this] { converter_->ShowModal(); });
   window.SetCommand(Command::kFaxTidier, [this] { fax_tidier_->ShowModal(); });
 
@@ -71,11 +71,11 @@ Application::Application(const std::string& data_dir_option) {
   TrayController& tray = *tray_;
   window.SetMinimizeHandler([&tray] { tray.WindowMinimized(); });
   QObject::connect(&tray, &TrayController::ContactRequested, &window,
-                   [&window, &maker] { window.RunGuarded([&maker] { maker.N14Click(); }); });
+                   [&window, &maker] { window.RunGuarded([&maker] { maker.ContactMaker(); }); });
   QObject::connect(&tray, &TrayController::HomePageRequested, &window,
-                   [&window, &maker] { window.RunGuarded([&maker] { maker.N20Click(); }); });
+                   [&window, &maker] { window.RunGuarded([&maker] { maker.OpenHomePage(); }); });
   QObject::connect(&tray, &TrayController::AboutRequested, &window,
-                   [&window, &maker] { window.RunGuarded([&maker] { maker.N15Click(); }); });
+                   [&window, &maker] { window.RunGuarded([&maker] { maker.ShowAbout(); }); });
 }
 
 Application::~Application() {

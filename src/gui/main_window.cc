@@ -47,7 +47,7 @@ constexpr QSize kButtonSize(55, 23);
 // Hint windows: colour value 65280, pure green.
 constexpr QColor kHintColour(0, 255, 0);
 
-// The address Edit1 holds before the first search; never read before a
+// The result address held before the first search; never read before a
 // search replaces it, but kept realistic for the settings file.
 std::string SampleResultAddress(const PortalHosts& hosts) {
   const PortalProfile* portal = FindPortal(ToGbk(QStringLiteral(u"阿里巴巴")));
@@ -62,7 +62,7 @@ std::string SampleResultAddress(const PortalHosts& hosts) {
 MainWindow::MainWindow(Dialogs& dialogs, PageHost& page_host, QWidget* browser,
                        MainWindowSetup setup, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), page_host_(page_host), setup_(std::move(setup)) {
-  setObjectName(QStringLiteral("Form1"));
+  setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(MainWindowCaption());
   setFont(UiFont());
   setContextMenuPolicy(Qt::NoContextMenu);  // no toolbar-hiding menu
@@ -88,21 +88,24 @@ MainWindow::MainWindow(Dialogs& dialogs, PageHost& page_host, QWidget* browser,
 
   SearchBarWidgets widgets;
   widgets.keyword = keyword_edit_;
-  widgets.portal = portal_box_;
-  widgets.start_page = start_page_box_;
-  widgets.autosave = autosave_box_;
-  widgets.pace = pace_box_;
+  widgets.portal = portal_combo_;
+  widgets.start_page = start_page_spin_;
+  widgets.autosave = autosave_check_;
+  widgets.pace = pace_spin_;
   widgets.search = search_button_;
   widgets.stop = stop_button_;
   widgets.login = login_button_;
-  widgets.status = status_panels_;
+  widgets.page_count = status_panels_[1];
+  widgets.current_page = status_panels_[3];
+  widgets.record_count = status_panels_[5];
+  widgets.status_message = status_panels_[6];
   widgets.window = this;
   search_bar_ =
       std::make_unique<SearchBarAdapter>(widgets, dialogs_, SampleResultAddress(setup_.hosts));
 
   WireCrawl();
   results_view_->setFocus();
-  FormCreate();
+  RestoreSettings();
 }
 
 MainWindow::~MainWindow() = default;
@@ -152,40 +155,40 @@ QToolButton* MainWindow::AddToolButton(const char* name, const QString& caption,
   button->setAutoRaise(true);
   button->setFixedSize(kButtonSize);
   button->setFocusPolicy(Qt::NoFocus);
-  findChild<QToolBar*>(QStringLiteral("CoolBar1"))->addWidget(button);
+  findChild<QToolBar*>(QStringLiteral("toolbar"))->addWidget(button);
   return button;
 }
 
 void MainWindow::BuildToolbar() {
   auto* bar = new QToolBar(this);
-  bar->setObjectName(QStringLiteral("CoolBar1"));
+  bar->setObjectName(QStringLiteral("toolbar"));
   bar->setMovable(false);
   bar->setFloatable(false);
   bar->setFixedHeight(kToolbarHeight);
   bar->setContentsMargins(0, 0, 0, 0);
   addToolBar(Qt::TopToolBarArea, bar);
 
-  login_button_ = AddToolButton("SpeedButton4", QStringLiteral(u"登陆"),
+  login_button_ = AddToolButton("loginButton", QStringLiteral(u"登陆"),
                                 QStringLiteral(u"登陆公司库设定搜索范围"), Glyph::kLogin);
-  search_button_ = AddToolButton("SpeedButton2", QStringLiteral(u"搜索"),
+  search_button_ = AddToolButton("searchButton", QStringLiteral(u"搜索"),
                                  QStringLiteral(u"开始搜索企业名录"), Glyph::kSearch);
-  stop_button_ = AddToolButton("SpeedButton3", QStringLiteral(u"终止"),
+  stop_button_ = AddToolButton("stopButton", QStringLiteral(u"终止"),
                                QStringLiteral(u"终止企业名录搜索"), Glyph::kStop);
-  QToolButton* save = AddToolButton("SpeedButton5", QStringLiteral(u"保存"),
+  QToolButton* save = AddToolButton("exportAllButton", QStringLiteral(u"保存"),
                                     QStringLiteral(u"保存名录搜索结果"), Glyph::kSave);
-  QToolButton* mobiles = AddToolButton("SpeedButton11", QStringLiteral(u"手机"),
+  QToolButton* mobiles = AddToolButton("exportMobilesButton", QStringLiteral(u"手机"),
                                        QStringLiteral(u"导出手机号码列表"), Glyph::kMobile);
-  QToolButton* faxes = AddToolButton("SpeedButton1", QStringLiteral(u"传真"),
+  QToolButton* faxes = AddToolButton("exportFaxesButton", QStringLiteral(u"传真"),
                                      QStringLiteral(u"导出传真号码列表"), Glyph::kFax);
-  QToolButton* sites = AddToolButton("SpeedButton12", QStringLiteral(u"网站"),
+  QToolButton* sites = AddToolButton("exportWebSitesButton", QStringLiteral(u"网站"),
                                      QStringLiteral(u"导出互联网址列表"), Glyph::kWebSite);
-  QToolButton* progress = AddToolButton("SpeedButton8", QStringLiteral(u"进程"),
+  QToolButton* progress = AddToolButton("saveProgressButton", QStringLiteral(u"进程"),
                                         QStringLiteral(u"保存名录搜索进程"), Glyph::kProgress);
-  QToolButton* home = AddToolButton("SpeedButton6", QStringLiteral(u"主页"),
+  QToolButton* home = AddToolButton("homePageButton", QStringLiteral(u"主页"),
                                     QStringLiteral(u"访问Miravelt软件主页"), Glyph::kHomePage);
   QToolButton* about =
-      AddToolButton("SpeedButton9", QStringLiteral(u"关于"), QString(), Glyph::kAbout);
-  exit_button_ = AddToolButton("SpeedButton10", QStringLiteral(u"退出"),
+      AddToolButton("aboutButton", QStringLiteral(u"关于"), QString(), Glyph::kAbout);
+  exit_button_ = AddToolButton("exitButton", QStringLiteral(u"退出"),
                                QStringLiteral(u"退出名录搜索系统"), Glyph::kExit);
 
   connect(login_button_, &QToolButton::clicked, this, &MainWindow::Login);
@@ -199,16 +202,16 @@ void MainWindow::BuildToolbar() {
   }
   connect(exit_button_, &QToolButton::clicked, this, &MainWindow::RequestClose);
   connect(search_button_, &QToolButton::clicked, this,
-          [this] { RunGuarded([this] { crawl_->SpeedButton2Click(); }); });
+          [this] { RunGuarded([this] { crawl_->StartSearch(); }); });
   connect(stop_button_, &QToolButton::clicked, this,
-          [this] { RunGuarded([this] { crawl_->SpeedButton3Click(); }); });
+          [this] { RunGuarded([this] { crawl_->RequestStop(); }); });
   connect(progress, &QToolButton::clicked, this,
           [this] { RunGuarded([this] { autosaver_->SaveProgress(); }); });
 }
 
 void MainWindow::BuildSearchBar() {
   auto* panel = new QFrame(centralWidget());
-  panel->setObjectName(QStringLiteral("Panel2"));
+  panel->setObjectName(QStringLiteral("searchBar"));
   panel->setFixedHeight(kSearchBarHeight);
   panel->setFrameShape(QFrame::NoFrame);
   auto* row = new QHBoxLayout(panel);
@@ -222,48 +225,48 @@ void MainWindow::BuildSearchBar() {
     row->addWidget(buddy);
   };
 
-  pace_box_ = new LenientSpinBox(panel);
-  pace_box_->setObjectName(QStringLiteral("SpinEdit1"));
-  pace_box_->setRange(SearchBarView::kMinPace, SearchBarView::kMaxPace);
-  pace_box_->setValue(8);
-  pace_box_->setFixedWidth(48);
-  label(QStringLiteral(u"速度秒]："), pace_box_);
+  pace_spin_ = new LenientSpinBox(panel);
+  pace_spin_->setObjectName(QStringLiteral("paceSpin"));
+  pace_spin_->setRange(SearchBarView::kMinPace, SearchBarView::kMaxPace);
+  pace_spin_->setValue(8);
+  pace_spin_->setFixedWidth(48);
+  label(QStringLiteral(u"速度秒]："), pace_spin_);
 
-  autosave_box_ = new QCheckBox(QStringLiteral(u"定时存盘"), panel);
-  autosave_box_->setObjectName(QStringLiteral("CheckBox1"));
-  autosave_box_->setLayoutDirection(Qt::RightToLeft);  // caption on the left of the box
-  autosave_box_->setChecked(false);
+  autosave_check_ = new QCheckBox(QStringLiteral(u"定时存盘"), panel);
+  autosave_check_->setObjectName(QStringLiteral("autosaveCheck"));
+  autosave_check_->setLayoutDirection(Qt::RightToLeft);  // caption on the left of the box
+  autosave_check_->setChecked(false);
   row->addSpacing(4);
-  row->addWidget(autosave_box_);
+  row->addWidget(autosave_check_);
   row->addSpacing(4);
 
-  start_page_box_ = new LenientSpinBox(panel);
-  start_page_box_->setObjectName(QStringLiteral("SpinEdit2"));
-  start_page_box_->setRange(SearchBarView::kMinStartPage, SearchBarView::kMaxStartPage);
-  start_page_box_->setValue(1);
-  start_page_box_->setFixedWidth(72);
-  label(QStringLiteral(u"搜索起始页号："), start_page_box_);
+  start_page_spin_ = new LenientSpinBox(panel);
+  start_page_spin_->setObjectName(QStringLiteral("startPageSpin"));
+  start_page_spin_->setRange(SearchBarView::kMinStartPage, SearchBarView::kMaxStartPage);
+  start_page_spin_->setValue(1);
+  start_page_spin_->setFixedWidth(72);
+  label(QStringLiteral(u"搜索起始页号："), start_page_spin_);
 
-  portal_box_ = new QComboBox(panel);
-  portal_box_->setObjectName(QStringLiteral("ComboBox1"));
-  portal_box_->setEditable(true);
-  portal_box_->setInsertPolicy(QComboBox::NoInsert);  // typed text is not a new item
-  portal_box_->addItems(
+  portal_combo_ = new QComboBox(panel);
+  portal_combo_->setObjectName(QStringLiteral("portalCombo"));
+  portal_combo_->setEditable(true);
+  portal_combo_->setInsertPolicy(QComboBox::NoInsert);  // typed text is not a new item
+  portal_combo_->addItems(
       {QStringLiteral(u"阿里巴巴"), QStringLiteral(u"慧聪中国"), QStringLiteral(u"万国商业")});
-  portal_box_->setCurrentIndex(0);
-  portal_box_->setFixedWidth(82);
-  label(QStringLiteral(u"搜索引擎："), portal_box_);
+  portal_combo_->setCurrentIndex(0);
+  portal_combo_->setFixedWidth(82);
+  label(QStringLiteral(u"搜索引擎："), portal_combo_);
 
   keyword_edit_ = new QLineEdit(QStringLiteral(u"深圳 机械"), panel);
-  keyword_edit_->setObjectName(QStringLiteral("Edit5"));
+  keyword_edit_->setObjectName(QStringLiteral("keywordEdit"));
   keyword_edit_->setToolTip(QStringLiteral(u"请将搜索结果中最后一页的网址复制粘贴到此框中！"));
   keyword_edit_->setMinimumWidth(60);
   label(QStringLiteral(u"搜索关键词："), keyword_edit_);
   row->setStretchFactor(keyword_edit_, 1);
 
-  // Edit5Change: a new keyword starts from the first result page, whoever
+  // A new keyword starts from the first result page, whoever
   // changes it (the user, the settings file) and also during a crawl.
-  connect(keyword_edit_, &QLineEdit::textChanged, this, [this] { start_page_box_->setValue(1); });
+  connect(keyword_edit_, &QLineEdit::textChanged, this, [this] { start_page_spin_->setValue(1); });
 
   centralWidget()->layout()->addWidget(panel);
 }
@@ -271,7 +274,7 @@ void MainWindow::BuildSearchBar() {
 void MainWindow::BuildResultsTable() {
   results_model_ = new ResultsModel(results_, this);
   results_view_ = new QTreeView(centralWidget());
-  results_view_->setObjectName(QStringLiteral("ListView1"));
+  results_view_->setObjectName(QStringLiteral("resultsView"));
   results_view_->setModel(results_model_);
   results_view_->setFixedHeight(kTableHeight);
   results_view_->setRootIsDecorated(false);
@@ -292,15 +295,18 @@ void MainWindow::BuildResultsTable() {
   }
 
   results_menu_ = new QMenu(this);
-  results_menu_->setObjectName(QStringLiteral("PopupMenu2"));
-  AddMenuEntry("N1", QStringLiteral(u"导出全部名录数据"), Command::kExportAll);
-  AddMenuEntry("N6", QStringLiteral(u"导出电话号码列表"), Command::kExportPhones);
-  AddMenuEntry("N2", QStringLiteral(u"导出手机号码列表"), Command::kExportMobiles);
-  AddMenuEntry("N3", QStringLiteral(u"导出传真号码列表"), Command::kExportFaxes);
-  AddMenuEntry("N4", QStringLiteral(u"导出互联网站列表"), Command::kExportWebSites);
-  AddMenuEntry("N5", QStringLiteral(u"导出网络代码列表"), Command::kExportMemberCodes);
-  AddMenuEntry("N7", QStringLiteral(u"定向导出数据项目"), Command::kFieldConverter);
-  AddMenuEntry("N8", QStringLiteral(u"传真号码列表整理"), Command::kFaxTidier);
+  results_menu_->setObjectName(QStringLiteral("resultsMenu"));
+  AddMenuEntry("exportAllAction", QStringLiteral(u"导出全部名录数据"), Command::kExportAll);
+  AddMenuEntry("exportPhonesAction", QStringLiteral(u"导出电话号码列表"), Command::kExportPhones);
+  AddMenuEntry("exportMobilesAction", QStringLiteral(u"导出手机号码列表"), Command::kExportMobiles);
+  AddMenuEntry("exportFaxesAction", QStringLiteral(u"导出传真号码列表"), Command::kExportFaxes);
+  AddMenuEntry("exportWebSitesAction", QStringLiteral(u"导出互联网站列表"),
+               Command::kExportWebSites);
+  AddMenuEntry("exportMemberCodesAction", QStringLiteral(u"导出网络代码列表"),
+               Command::kExportMemberCodes);
+  AddMenuEntry("fieldConverterAction", QStringLiteral(u"定向导出数据项目"),
+               Command::kFieldConverter);
+  AddMenuEntry("faxTidierAction", QStringLiteral(u"传真号码列表整理"), Command::kFaxTidier);
   results_view_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(results_view_, &QTreeView::customContextMenuRequested, this, [this](const QPoint& pos) {
     results_menu_->popup(results_view_->viewport()->mapToGlobal(pos));
@@ -336,12 +342,12 @@ void MainWindow::ShowNewestRow() {
 
 void MainWindow::BuildBrowserArea(QWidget* browser) {
   auto* panel = new QFrame(centralWidget());
-  panel->setObjectName(QStringLiteral("Panel10"));
+  panel->setObjectName(QStringLiteral("browserArea"));
   panel->setFrameShape(QFrame::NoFrame);
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(0, 0, 0, 0);
   if (browser) {
-    browser->setObjectName(QStringLiteral("WebBrowser1"));
+    browser->setObjectName(QStringLiteral("browser"));
     browser->setParent(panel);
     layout->addWidget(browser);
   }
@@ -350,14 +356,17 @@ void MainWindow::BuildBrowserArea(QWidget* browser) {
 
 void MainWindow::BuildStatusBar() {
   QStatusBar* bar = statusBar();
-  bar->setObjectName(QStringLiteral("StatusBar1"));
+  bar->setObjectName(QStringLiteral("statusBar"));
   const QString texts[7] = {
       QStringLiteral(u"总页数："), QString(), QStringLiteral(u"当前页："), QString(),
       QStringLiteral(u"名录数："), QString(), MakerContactLine()};
+  static const char* const kPanelNames[7] = {
+      "pageCountCaption",   "pageCountLabel",   "currentPageCaption", "currentPageLabel",
+      "recordCountCaption", "recordCountLabel", "statusMessageLabel"};
   const int widths[6] = {52, 50, 52, 50, 52, 50};
   for (int i = 0; i < 7; ++i) {
     auto* panel = new QLabel(texts[i], bar);
-    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panel->setObjectName(QLatin1String(kPanelNames[i]));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     if (i < 6) {
       panel->setFixedWidth(widths[i]);
@@ -370,30 +379,27 @@ void MainWindow::BuildStatusBar() {
   }
 }
 
-QtCrawlTimer& MainWindow::timer(int number) {
-  return *timers_.at(static_cast<std::size_t>(number - 1));
-}
-
 void MainWindow::WireCrawl() {
-  timers_[0] = std::make_unique<QtCrawlTimer>(QStringLiteral("Timer1"), 8000, this);
-  timers_[1] = std::make_unique<QtCrawlTimer>(QStringLiteral("Timer2"),
-                                              CrawlController::kFirstContactPollMs, this);
-  timers_[2] =
-      std::make_unique<QtCrawlTimer>(QStringLiteral("Timer3"), Autosaver::kTimer3Interval, this);
+  result_poll_ = std::make_unique<QtCrawlTimer>(QStringLiteral("resultPoll"), 8000, this);
+  contact_poll_ = std::make_unique<QtCrawlTimer>(QStringLiteral("contactPoll"),
+                                                 CrawlController::kFirstContactPollMs, this);
+  autosave_timer_ = std::make_unique<QtCrawlTimer>(QStringLiteral("autosaveTimer"),
+                                                   Autosaver::kAutosaveIntervalMs, this);
   busy_cursor_ = std::make_unique<QtBusyCursor>();
   auto save_settings = [this] { SaveSettings(SettingsPath(setup_.data_folder), *search_bar_); };
-  crawl_ = std::make_unique<CrawlController>(page_host_, *timers_[0], *timers_[1], *timers_[2],
-                                             *search_bar_, results_, setup_.hosts, save_settings);
-  autosaver_ = std::make_unique<Autosaver>(results_, setup_.data_folder, save_settings, *timers_[2],
-                                           *busy_cursor_);
+  crawl_ =
+      std::make_unique<CrawlController>(page_host_, *result_poll_, *contact_poll_, *autosave_timer_,
+                                        *search_bar_, results_, setup_.hosts, save_settings);
+  autosaver_ = std::make_unique<Autosaver>(results_, setup_.data_folder, save_settings,
+                                           *autosave_timer_, *busy_cursor_);
   // Every tick goes through the guard: an error that escapes a poll is shown
   // and the other timers keep running.
-  timers_[0]->OnTick([this] { RunGuarded([this] { crawl_->Timer1Timer(); }); });
-  timers_[1]->OnTick([this] { RunGuarded([this] { crawl_->Timer2Timer(); }); });
-  timers_[2]->OnTick([this] { RunGuarded([this] { autosaver_->Timer3Timer(); }); });
+  result_poll_->OnTick([this] { RunGuarded([this] { crawl_->PollResultPage(); }); });
+  contact_poll_->OnTick([this] { RunGuarded([this] { crawl_->PollContactPage(); }); });
+  autosave_timer_->OnTick([this] { RunGuarded([this] { autosaver_->OnAutosaveTimer(); }); });
 }
 
-void MainWindow::FormCreate() {
+void MainWindow::RestoreSettings() {
   QPalette hints = QToolTip::palette();
   hints.setColor(QPalette::ToolTipBase, kHintColour);
   hints.setColor(QPalette::ToolTipText, Qt::black);
@@ -404,7 +410,7 @@ void MainWindow::FormCreate() {
 
 void MainWindow::Login() {
   RunGuarded([this] {
-    const PortalProfile* portal = FindPortal(ToGbk(portal_box_->currentText()));
+    const PortalProfile* portal = FindPortal(ToGbk(portal_combo_->currentText()));
     if (!portal) return;
     page_host_.Navigate(LoginAddress(*portal, setup_.hosts));
   });

@@ -3,9 +3,10 @@
 //
 // MainWindow composes widgets and wires them to the core; it holds no crawl
 // logic. It owns the state the rest of the program works on: the results
-// table (with RecordCount), the search bar's adapter (whose Edit1 address is
-// a plain member), the crawl controller with its timers Timer1, Timer2 and
-// Timer3, and the autosaver. Search, Stop, the timers' ticks and "进程" go to
+// table (with its record count), the search bar's adapter (whose result
+// address is a plain member), the crawl controller with its timers (the
+// result-page poll, the contact-page poll, the autosave timer), and the
+// autosaver. Search, Stop, the timers' ticks and "进程" go to
 // those; commands told elsewhere (exports, list tools, about box, home page)
 // are hooks set by SetCommand; a command without a hook does nothing. The browser widget and
 // the page host come from outside, so tests run the window without WebEngine.
@@ -59,19 +60,19 @@ class MainWindow final : public QMainWindow {
  public:
   // The commands whose action lives outside the window.
   enum class Command {
-    kExportAll,          // SpeedButton5, N1
-    kExportPhones,       // N6
-    kExportMobiles,      // SpeedButton11, N2
-    kExportFaxes,        // SpeedButton1, N3
-    kExportWebSites,     // SpeedButton12, N4
-    kExportMemberCodes,  // N5
-    kFieldConverter,     // N7
-    kFaxTidier,          // N8
-    kHomePage,           // SpeedButton6
-    kAbout,              // SpeedButton9
+    kExportAll,
+    kExportPhones,
+    kExportMobiles,
+    kExportFaxes,
+    kExportWebSites,
+    kExportMemberCodes,
+    kFieldConverter,
+    kFaxTidier,
+    kHomePage,
+    kAbout,
   };
 
-  // `browser` becomes WebBrowser1 inside the browser area; `page_host` drives
+  // `browser` becomes the browser inside the browser area; `page_host` drives
   // it. Both must outlive the window's use of them. Runs the window's creation
   // steps (hint colour, minimise hook, settings) before returning; errors of
   // those steps go to the default error dialog and creation goes on.
@@ -96,7 +97,9 @@ class MainWindow final : public QMainWindow {
   const std::string& data_folder() const { return setup_.data_folder; }
   const PortalHosts& hosts() const { return setup_.hosts; }
   CrawlController& crawl() { return *crawl_; }
-  QtCrawlTimer& timer(int number);  // Timer1, Timer2, Timer3
+  QtCrawlTimer& result_poll() { return *result_poll_; }
+  QtCrawlTimer& contact_poll() { return *contact_poll_; }
+  QtCrawlTimer& autosave_timer() { return *autosave_timer_; }
   QTreeView* results_view() const { return results_view_; }
   QMenu* results_menu() const { return results_menu_; }
   QString StatusText(int panel) const;
@@ -117,7 +120,8 @@ class MainWindow final : public QMainWindow {
   void BuildResultsTable();
   void BuildBrowserArea(QWidget* browser);
   void BuildStatusBar();
-  void FormCreate();
+  // Tooltip colour and the settings file, once the widgets exist.
+  void RestoreSettings();
   void WireCrawl();
   void RunCommand(Command command);
   QToolButton* AddToolButton(const char* name, const QString& caption, const QString& hint,
@@ -140,10 +144,10 @@ class MainWindow final : public QMainWindow {
   QToolButton* stop_button_ = nullptr;
   QToolButton* exit_button_ = nullptr;
   // Search bar.
-  LenientSpinBox* pace_box_ = nullptr;
-  QCheckBox* autosave_box_ = nullptr;
-  LenientSpinBox* start_page_box_ = nullptr;
-  QComboBox* portal_box_ = nullptr;
+  LenientSpinBox* pace_spin_ = nullptr;
+  QCheckBox* autosave_check_ = nullptr;
+  LenientSpinBox* start_page_spin_ = nullptr;
+  QComboBox* portal_combo_ = nullptr;
   QLineEdit* keyword_edit_ = nullptr;
   // Results.
   ResultsModel* results_model_ = nullptr;
@@ -154,7 +158,9 @@ class MainWindow final : public QMainWindow {
   std::unique_ptr<SearchBarAdapter> search_bar_;
   // Declared before the controller and the autosaver, which use them.
   std::unique_ptr<QtBusyCursor> busy_cursor_;
-  std::array<std::unique_ptr<QtCrawlTimer>, 3> timers_;
+  std::unique_ptr<QtCrawlTimer> result_poll_;
+  std::unique_ptr<QtCrawlTimer> contact_poll_;
+  std::unique_ptr<QtCrawlTimer> autosave_timer_;
   std::unique_ptr<CrawlController> crawl_;
   std::unique_ptr<Autosaver> autosaver_;
 };

@@ -39,17 +39,19 @@ void SearchBarAdapter::SetAutosave(bool checked) { w_.autosave->setChecked(check
 int SearchBarAdapter::Pace() const { return w_.pace->value(); }
 void SearchBarAdapter::SetPace(int seconds) { w_.pace->setValue(seconds); }
 
-void SearchBarAdapter::SetButtons(bool search, bool stop, bool login) {
-  w_.search->setEnabled(search);
-  w_.stop->setEnabled(stop);
-  w_.login->setEnabled(login);
+void SearchBarAdapter::SetSearching(bool searching) {
+  w_.search->setEnabled(!searching);
+  w_.stop->setEnabled(searching);
+  w_.login->setEnabled(!searching);
 }
 
-bool SearchBarAdapter::SearchEnabled() const { return w_.search->isEnabled(); }
-
-void SearchBarAdapter::SetStatus(int panel, const std::string& text) {
-  if (panel < 0 || panel >= static_cast<int>(w_.status.size())) return;
-  w_.status[static_cast<std::size_t>(panel)]->setText(FromGbk(text));
+void SearchBarAdapter::SetPageCount(int pages) { w_.page_count->setText(QString::number(pages)); }
+void SearchBarAdapter::SetCurrentPage(int page) { w_.current_page->setText(QString::number(page)); }
+void SearchBarAdapter::SetRecordCount(int records) {
+  w_.record_count->setText(QString::number(records));
+}
+void SearchBarAdapter::SetStatusMessage(const std::string& text) {
+  w_.status_message->setText(FromGbk(text));
 }
 
 void SearchBarAdapter::Repaint() { w_.window->repaint(); }

@@ -1,13 +1,12 @@
 // The search bar of the main window as the core's SearchBarView.
 //
-// Converts GBK <-> QString at this edge. Edit1, the current result-page
-// address, is not a widget: it lives here as a plain GBK string. A new keyword
+// Converts GBK <-> QString at this edge. The current result-page address is
+// not a widget: it lives here as a plain GBK string. A new keyword
 // resets the start page through the keyword box's own change handler, so the
 // program and the user's typing follow the same path.
 #pragma once
 
 #include <QPointer>
-#include <array>
 #include <string>
 
 #include "crawl/search_bar_view.h"
@@ -25,15 +24,18 @@ namespace quorvana::gui {
 class Dialogs;
 
 struct SearchBarWidgets {
-  QLineEdit* keyword = nullptr;       // Edit5
-  QComboBox* portal = nullptr;        // ComboBox1
-  QSpinBox* start_page = nullptr;     // SpinEdit2
-  QCheckBox* autosave = nullptr;      // CheckBox1
-  QSpinBox* pace = nullptr;           // SpinEdit1
-  QAbstractButton* search = nullptr;  // SpeedButton2
-  QAbstractButton* stop = nullptr;    // SpeedButton3
-  QAbstractButton* login = nullptr;   // SpeedButton4
-  std::array<QLabel*, 7> status{};    // StatusBar1's panels
+  QLineEdit* keyword = nullptr;
+  QComboBox* portal = nullptr;
+  QSpinBox* start_page = nullptr;
+  QCheckBox* autosave = nullptr;
+  QSpinBox* pace = nullptr;
+  QAbstractButton* search = nullptr;
+  QAbstractButton* stop = nullptr;
+  QAbstractButton* login = nullptr;
+  QLabel* page_count = nullptr;
+  QLabel* current_page = nullptr;
+  QLabel* record_count = nullptr;
+  QLabel* status_message = nullptr;
   QWidget* window = nullptr;
 };
 
@@ -54,9 +56,11 @@ class SearchBarAdapter final : public SearchBarView {
   int Pace() const override;
   void SetPace(int seconds) override;
 
-  void SetButtons(bool search, bool stop, bool login) override;
-  bool SearchEnabled() const override;
-  void SetStatus(int panel, const std::string& text) override;
+  void SetSearching(bool searching) override;
+  void SetPageCount(int pages) override;
+  void SetCurrentPage(int page) override;
+  void SetRecordCount(int records) override;
+  void SetStatusMessage(const std::string& text) override;
   void Repaint() override;
   void ShowMessage(const std::string& text) override;
 

@@ -140,7 +140,7 @@ void WebPageHost::MarkComplete() {
   final_snapshot_ = true;
   refresh_timer_.stop();
   completion_timer_.stop();
-  loaded_mark_ = 9;
+  document_complete_ = true;
   emit documentCompleted();
 }
 

@@ -5,7 +5,7 @@
 // keeps a snapshot of the current document (address, body text as rendered,
 // resolved link addresses), taken by a script when a load finishes and
 // refreshed every few hundred milliseconds while a page is awaited, and
-// answers from it. Texts are converted to GBK here. LoadedMark becomes 9 when
+// answers from it. Texts are converted to GBK here. The document is complete when
 // a load has finished and the snapshot of the finished document is in.
 //
 // Every Navigate starts a new generation; load signals and script answers of
@@ -53,7 +53,7 @@ class WebPageHost final : public QObject, public PageHost {
   explicit WebPageHost(QWebEngineProfile* profile, QObject* parent = nullptr);
   ~WebPageHost() override;
 
-  // Shows the host's page in `view` (WebBrowser1), now and after every
+  // Shows the host's page in `view`, now and after every
   // replacement of the page.
   void AttachView(QWebEngineView* view);
   QWebEnginePage* page() const { return page_; }
@@ -62,8 +62,8 @@ class WebPageHost final : public QObject, public PageHost {
   // PageHost
   void Navigate(const std::string& address) override;
   bool HasDocument() override { return snapshot_.has_value(); }
-  int LoadedMark() const override { return loaded_mark_; }
-  void SetLoadedMark(int mark) override { loaded_mark_ = mark; }
+  bool IsDocumentComplete() const override { return document_complete_; }
+  void ClearDocumentComplete() override { document_complete_ = false; }
   std::string BodyText() override;
   int LinkCount() override;
   std::string LinkAt(int index) override;
@@ -72,7 +72,7 @@ class WebPageHost final : public QObject, public PageHost {
   QString SnapshotAddress() const { return snapshot_ ? snapshot_->href : QString(); }
 
  signals:
-  // A finished load set LoadedMark to 9; its snapshot is in.
+  // A finished load marked the document complete; its snapshot is in.
   void documentCompleted();
   // A new snapshot of the current document is available.
   void snapshotTaken();
@@ -110,7 +110,7 @@ class WebPageHost final : public QObject, public PageHost {
   QUrl requested_;
   QString stale_token_;  // the document shown when Navigate was called
   QString last_token_;
-  int loaded_mark_ = 0;
+  bool document_complete_ = false;
   std::optional<Snapshot> snapshot_;
 
   quint64 request_ = 0;

@@ -72,9 +72,9 @@ QByteArray Gbk(const QString& text) { return QByteArray::fromStdString(ToGbk(tex
 
 CompanyRecord Record(const QString& name, const QString& phone, const QString& address) {
   CompanyRecord r;
-  r.CompanyName = ToGbk(name);
-  r.Phone = ToGbk(phone);
-  r.Address = ToGbk(address);
+  r.company_name = ToGbk(name);
+  r.phone = ToGbk(phone);
+  r.address = ToGbk(address);
   return r;
 }
 
@@ -90,26 +90,26 @@ class MainWindowTest final : public QObject {
              kTitle + QStringLiteral(u"  www.miravelt.example.com  电话：010-5555-0199"));
     QCOMPARE(f.window->size(), QSize(687, 497));
 
-    auto* pace = f.Find<QSpinBox>("SpinEdit1");
+    auto* pace = f.Find<QSpinBox>("paceSpin");
     QCOMPARE(pace->value(), 8);
     QCOMPARE(pace->minimum(), 1);
     QCOMPARE(pace->maximum(), 1000);
-    auto* autosave = f.Find<QCheckBox>("CheckBox1");
+    auto* autosave = f.Find<QCheckBox>("autosaveCheck");
     QCOMPARE(autosave->text(), QStringLiteral(u"定时存盘"));
     QVERIFY(!autosave->isChecked());
-    auto* start = f.Find<QSpinBox>("SpinEdit2");
+    auto* start = f.Find<QSpinBox>("startPageSpin");
     QCOMPARE(start->value(), 1);
     QCOMPARE(start->maximum(), 10000000);
-    auto* portal = f.Find<QComboBox>("ComboBox1");
+    auto* portal = f.Find<QComboBox>("portalCombo");
     QVERIFY(portal->isEditable());
     QCOMPARE(portal->currentText(), QStringLiteral(u"阿里巴巴"));
     QCOMPARE(portal->count(), 3);
     QCOMPARE(portal->itemText(1), QStringLiteral(u"慧聪中国"));
     QCOMPARE(portal->itemText(2), QStringLiteral(u"万国商业"));
-    auto* keyword = f.Find<QLineEdit>("Edit5");
+    auto* keyword = f.Find<QLineEdit>("keywordEdit");
     QCOMPARE(keyword->text(), QStringLiteral(u"深圳 机械"));
     QCOMPARE(keyword->toolTip(), QStringLiteral(u"请将搜索结果中最后一页的网址复制粘贴到此框中！"));
-    QCOMPARE(f.Find<QWidget>("Panel2")->height(), 28);
+    QCOMPARE(f.Find<QWidget>("searchBar")->height(), 28);
 
     const QString status[7] = {QStringLiteral(u"总页数："),
                                QString(),
@@ -118,8 +118,14 @@ class MainWindowTest final : public QObject {
                                QStringLiteral(u"名录数："),
                                QString(),
                                QStringLiteral(u"www.miravelt.example.com  电话：010-5555-0199")};
-    for (int i = 0; i < 7; ++i) QCOMPARE(f.window->StatusText(i), status[i]);
-    QCOMPARE(f.Find<QStatusBar>("StatusBar1"), f.window->statusBar());
+    const char* const panels[7] = {"pageCountCaption",  "pageCountLabel",     "currentPageCaption",
+                                   "currentPageLabel",  "recordCountCaption", "recordCountLabel",
+                                   "statusMessageLabel"};
+    for (int i = 0; i < 7; ++i) {
+      QCOMPARE(f.Find<QLabel>(panels[i])->text(), status[i]);
+      QCOMPARE(f.window->StatusText(i), status[i]);
+    }
+    QCOMPARE(f.Find<QStatusBar>("statusBar"), f.window->statusBar());
     QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0, 255, 0));
     QVERIFY(f.dialogs.errors.isEmpty());
   }
@@ -128,9 +134,10 @@ class MainWindowTest final : public QObject {
     Fixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    const char* names[] = {"SpeedButton4",  "SpeedButton2", "SpeedButton3",  "SpeedButton5",
-                           "SpeedButton11", "SpeedButton1", "SpeedButton12", "SpeedButton8",
-                           "SpeedButton6",  "SpeedButton9", "SpeedButton10"};
+    const char* names[] = {"loginButton",          "searchButton",        "stopButton",
+                           "exportAllButton",      "exportMobilesButton", "exportFaxesButton",
+                           "exportWebSitesButton", "saveProgressButton",  "homePageButton",
+                           "aboutButton",          "exitButton"};
     const char16_t* captions[] = {u"登陆", u"搜索", u"终止", u"保存", u"手机", u"传真",
                                   u"网站", u"进程", u"主页", u"关于", u"退出"};
     int last_x = -1;
@@ -144,22 +151,22 @@ class MainWindowTest final : public QObject {
       QVERIFY2(button->x() > last_x, names[i]);
       last_x = button->x();
     }
-    QCOMPARE(f.Find<QToolButton>("SpeedButton4")->toolTip(),
+    QCOMPARE(f.Find<QToolButton>("loginButton")->toolTip(),
              QStringLiteral(u"登陆公司库设定搜索范围"));
-    QCOMPARE(f.Find<QToolButton>("SpeedButton6")->toolTip(),
+    QCOMPARE(f.Find<QToolButton>("homePageButton")->toolTip(),
              QStringLiteral(u"访问Miravelt软件主页"));
-    QVERIFY(f.Find<QToolButton>("SpeedButton9")->toolTip().isEmpty());
+    QVERIFY(f.Find<QToolButton>("aboutButton")->toolTip().isEmpty());
 
     // The table is the active control; the browser fills the panel below it.
-    QCOMPARE(f.window->focusWidget(), f.Find<QWidget>("ListView1"));
-    auto* browser = f.Find<QWidget>("WebBrowser1");
-    QCOMPARE(browser->parentWidget(), f.Find<QWidget>("Panel10"));
+    QCOMPARE(f.window->focusWidget(), f.Find<QWidget>("resultsView"));
+    auto* browser = f.Find<QWidget>("browser");
+    QCOMPARE(browser->parentWidget(), f.Find<QWidget>("browserArea"));
     QVERIFY(browser->height() > 150);
   }
 
   void resultsTableColumnsAndMenu() {
     Fixture f;
-    auto* view = f.Find<QTreeView>("ListView1");
+    auto* view = f.Find<QTreeView>("resultsView");
     QCOMPARE(view->height(), 132);
     QCOMPARE(view->model()->rowCount(), 0);
     QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -173,8 +180,11 @@ class MainWindowTest final : public QObject {
                QString::fromUtf16(captions[c]));
       QCOMPARE(view->header()->sectionSize(c), widths[c]);
     }
-    const char* entries[] = {"N1", "N6", "N2", "N3", "N4", "N5", "N7", "N8"};
-    QMenu* menu = f.Find<QMenu>("PopupMenu2");
+    const char* entries[] = {"exportAllAction",      "exportPhonesAction",
+                             "exportMobilesAction",  "exportFaxesAction",
+                             "exportWebSitesAction", "exportMemberCodesAction",
+                             "fieldConverterAction", "faxTidierAction"};
+    QMenu* menu = f.Find<QMenu>("resultsMenu");
     QCOMPARE(menu->actions().size(), 8);
     for (int i = 0; i < 8; ++i)
       QCOMPARE(menu->actions().at(i)->objectName(), QLatin1String(entries[i]));
@@ -216,11 +226,11 @@ class MainWindowTest final : public QObject {
     QFETCH(QByteArray, file);
     QFETCH(bool, no_file);
     Fixture f(no_file ? nullptr : &file);
-    QTEST(f.Find<QLineEdit>("Edit5")->text(), "keyword");
-    QTEST(f.Find<QComboBox>("ComboBox1")->currentText(), "portal");
-    QTEST(f.Find<QSpinBox>("SpinEdit2")->value(), "start_page");
-    QTEST(f.Find<QCheckBox>("CheckBox1")->isChecked(), "autosave");
-    QTEST(f.Find<QSpinBox>("SpinEdit1")->value(), "pace");
+    QTEST(f.Find<QLineEdit>("keywordEdit")->text(), "keyword");
+    QTEST(f.Find<QComboBox>("portalCombo")->currentText(), "portal");
+    QTEST(f.Find<QSpinBox>("startPageSpin")->value(), "start_page");
+    QTEST(f.Find<QCheckBox>("autosaveCheck")->isChecked(), "autosave");
+    QTEST(f.Find<QSpinBox>("paceSpin")->value(), "pace");
     QTEST(f.dialogs.errors, "errors");
     if (QTest::currentDataTag() == QLatin1String("six lines")) {
       QCOMPARE(f.window->search_bar().ResultAddress(), std::string("http://h/2.html"));
@@ -229,12 +239,12 @@ class MainWindowTest final : public QObject {
 
   void newKeywordResetsStartPageAndSpinBoxesReadJunkAsMinimum() {
     Fixture f;
-    auto* start = f.Find<QSpinBox>("SpinEdit2");
+    auto* start = f.Find<QSpinBox>("startPageSpin");
     start->setValue(37);
     f.window->search_bar().SetKeyword(ToGbk(QStringLiteral(u"广州 五金")));
     QCOMPARE(start->value(), 1);
     start->setValue(37);
-    QTest::keyClick(f.Find<QLineEdit>("Edit5"), Qt::Key_A);
+    QTest::keyClick(f.Find<QLineEdit>("keywordEdit"), Qt::Key_A);
     QCOMPARE(start->value(), 1);
 
     const char* junk[] = {"abc", "", "12x", "1.5"};
@@ -254,7 +264,7 @@ class MainWindowTest final : public QObject {
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
     f.dialogs.answers.enqueue(false);
-    QTest::mouseClick(f.Find<QToolButton>("SpeedButton10"), Qt::LeftButton);
+    QTest::mouseClick(f.Find<QToolButton>("exitButton"), Qt::LeftButton);
     QVERIFY(f.window->isVisible());
     QCOMPARE(f.dialogs.questions, QStringList{QStringLiteral(u"确认退出Quorvana吗？")});
 
@@ -272,10 +282,10 @@ class MainWindowTest final : public QObject {
     Fixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    f.Find<QSpinBox>("SpinEdit1")->setValue(3);
-    f.Find<QSpinBox>("SpinEdit2")->setValue(4);
+    f.Find<QSpinBox>("paceSpin")->setValue(3);
+    f.Find<QSpinBox>("startPageSpin")->setValue(4);
     f.window->results().AppendRecord(Record(QStringLiteral("old"), {}, {}));
-    QTest::mouseClick(f.Find<QToolButton>("SpeedButton2"), Qt::LeftButton);
+    QTest::mouseClick(f.Find<QToolButton>("searchButton"), Qt::LeftButton);
 
     QCOMPARE(f.host.navigations.size(), std::size_t{1});
     QCOMPARE(FromGbk(f.host.navigations.front()),
@@ -286,20 +296,20 @@ class MainWindowTest final : public QObject {
                               QStringLiteral(u"正在搜索...")};
     const int panels[] = {1, 3, 5, 6};
     for (int i = 0; i < 4; ++i) QCOMPARE(f.window->StatusText(panels[i]), status[i]);
-    QVERIFY(!f.Find<QToolButton>("SpeedButton2")->isEnabled());
-    QVERIFY(!f.Find<QToolButton>("SpeedButton4")->isEnabled());
-    QVERIFY(f.Find<QToolButton>("SpeedButton3")->isEnabled());
-    QVERIFY(f.window->timer(1).Enabled());
-    QCOMPARE(f.window->timer(1).Interval(), 3000);
+    QVERIFY(!f.Find<QToolButton>("searchButton")->isEnabled());
+    QVERIFY(!f.Find<QToolButton>("loginButton")->isEnabled());
+    QVERIFY(f.Find<QToolButton>("stopButton")->isEnabled());
+    QVERIFY(f.window->result_poll().Enabled());
+    QCOMPARE(f.window->result_poll().Interval(), 3000);
 
     f.dialogs.answers.enqueue(false);
     QVERIFY(!f.window->close());
-    QVERIFY(f.window->timer(1).Enabled());  // the crawl goes on
+    QVERIFY(f.window->result_poll().Enabled());  // the crawl goes on
 
-    QTest::mouseClick(f.Find<QToolButton>("SpeedButton3"), Qt::LeftButton);
+    QTest::mouseClick(f.Find<QToolButton>("stopButton"), Qt::LeftButton);
     QCOMPARE(f.window->StatusText(6), QStringLiteral(u"终止搜索..."));
-    QVERIFY(f.Find<QToolButton>("SpeedButton2")->isEnabled());
-    QVERIFY(!f.Find<QToolButton>("SpeedButton3")->isEnabled());
+    QVERIFY(f.Find<QToolButton>("searchButton")->isEnabled());
+    QVERIFY(!f.Find<QToolButton>("stopButton")->isEnabled());
     QVERIFY(f.dialogs.errors.isEmpty());
   }
 
@@ -315,11 +325,11 @@ class MainWindowTest final : public QObject {
 
   void searchRefusesAStartPageAboveTheLast() {
     Fixture f;
-    f.Find<QSpinBox>("SpinEdit2")->setValue(1000000);
-    QTest::mouseClick(f.Find<QToolButton>("SpeedButton2"), Qt::LeftButton);
+    f.Find<QSpinBox>("startPageSpin")->setValue(1000000);
+    QTest::mouseClick(f.Find<QToolButton>("searchButton"), Qt::LeftButton);
     QCOMPARE(f.dialogs.messages, QStringList{QStringLiteral(u"起始搜索页数超过最大值！")});
     QVERIFY(f.host.navigations.empty());
-    QVERIFY(f.Find<QToolButton>("SpeedButton2")->isEnabled());
+    QVERIFY(f.Find<QToolButton>("searchButton")->isEnabled());
   }
 
   void loginOpensThePortalsLoginPage_data() {
@@ -342,8 +352,8 @@ class MainWindowTest final : public QObject {
     QFETCH(QString, portal);
     QFETCH(QString, address);
     Fixture f;
-    f.Find<QComboBox>("ComboBox1")->setEditText(portal);
-    QTest::mouseClick(f.Find<QToolButton>("SpeedButton4"), Qt::LeftButton);
+    f.Find<QComboBox>("portalCombo")->setEditText(portal);
+    QTest::mouseClick(f.Find<QToolButton>("loginButton"), Qt::LeftButton);
     if (address.isEmpty()) {
       QVERIFY(f.host.navigations.empty());
     } else {
@@ -351,13 +361,13 @@ class MainWindowTest final : public QObject {
       QCOMPARE(FromGbk(f.host.navigations.front()), address);
     }
     QVERIFY(f.dialogs.errors.isEmpty());
-    QCOMPARE(f.Find<QSpinBox>("SpinEdit2")->value(), 1);  // no crawl state touched
+    QCOMPARE(f.Find<QSpinBox>("startPageSpin")->value(), 1);  // no crawl state touched
   }
 
   void loginFailureGoesToTheErrorDialog() {
     Fixture f;
     f.host.refuse = true;
-    QTest::mouseClick(f.Find<QToolButton>("SpeedButton4"), Qt::LeftButton);
+    QTest::mouseClick(f.Find<QToolButton>("loginButton"), Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Navigation refused.")});
   }
 
@@ -365,7 +375,7 @@ class MainWindowTest final : public QObject {
     Fixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    auto* view = f.Find<QTreeView>("ListView1");
+    auto* view = f.Find<QTreeView>("resultsView");
     quorvana::ResultsTable& table = f.window->results();
 
     // Empty name and empty middle fields: the cells after them keep their column.
@@ -430,14 +440,14 @@ class MainWindowTest final : public QObject {
     f.window->SetCommand(MainWindow::Command::kFaxTidier, [&] { ++runs; });
     f.window->SetCommand(MainWindow::Command::kExportAll,
                          [] { throw std::runtime_error("Disk full"); });
-    f.Find<QAction>("N8")->trigger();
+    f.Find<QAction>("faxTidierAction")->trigger();
     QCOMPARE(runs, 1);
-    QTest::mouseClick(f.Find<QToolButton>("SpeedButton5"), Qt::LeftButton);
-    f.Find<QAction>("N1")->trigger();
+    QTest::mouseClick(f.Find<QToolButton>("exportAllButton"), Qt::LeftButton);
+    f.Find<QAction>("exportAllAction")->trigger();
     QCOMPARE(f.dialogs.errors,
              (QStringList{QStringLiteral("Disk full."), QStringLiteral("Disk full.")}));
     // A command without a hook does nothing.
-    f.Find<QAction>("N5")->trigger();
+    f.Find<QAction>("exportMemberCodesAction")->trigger();
     QCOMPARE(f.dialogs.errors.size(), 2);
   }
 };

@@ -17,15 +17,15 @@ class RecordingPageHost final : public PageHost {
     navigations.push_back(address);
   }
   bool HasDocument() override { return false; }
-  int LoadedMark() const override { return mark; }
-  void SetLoadedMark(int m) override { mark = m; }
+  bool IsDocumentComplete() const override { return complete; }
+  void ClearDocumentComplete() override { complete = false; }
   std::string BodyText() override { throw Error("The document has no body"); }
   int LinkCount() override { throw Error("The document has no link list"); }
   std::string LinkAt(int) override { throw Error("The document has no link list"); }
 
   std::vector<std::string> navigations;
   bool refuse = false;
-  int mark = 0;
+  bool complete = false;
 };
 
 }  // namespace quorvana::gui::testing

@@ -92,9 +92,9 @@ class WebPageHostTest final : public QObject {
   void bodyTextAndLinksComeBackInGbk() {
     QVERIFY(!host_->HasDocument());
     QVERIFY_THROWS_EXCEPTION(quorvana::Error, host_->BodyText());
-    host_->SetLoadedMark(0);
+    host_->ClearDocumentComplete();
     host_->Navigate(site_.Url("/list.html"));
-    QTRY_COMPARE_WITH_TIMEOUT(host_->LoadedMark(), 9, kLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
     QVERIFY(host_->HasDocument());
 
     quorvana::text::PageLines lines(host_->BodyText());
@@ -111,22 +111,22 @@ class WebPageHostTest final : public QObject {
 
   void httpErrorPageWithBodyCompletes() {
     host_->Navigate(site_.Url("/missing.html"));
-    QTRY_COMPARE_WITH_TIMEOUT(host_->LoadedMark(), 9, kLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
     QCOMPARE(host_->BodyText(), Gbk(u"页面不存在"));
     QCOMPARE(host_->LinkCount(), 0);
   }
 
   void aStaleLoadNeverAnswersForTheNextPage() {
     host_->Navigate(site_.Url("/fast.html"));
-    QTRY_COMPARE_WITH_TIMEOUT(host_->LoadedMark(), 9, kLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
     // The crawl clears the mark, then sends the browser on: until the slow
     // page is in, nothing may answer with the fast page's text.
-    host_->SetLoadedMark(0);
+    host_->ClearDocumentComplete();
     host_->Navigate(site_.Url("/slow.html"));
     QVERIFY(!host_->HasDocument());
     QElapsedTimer waited;
     waited.start();
-    while (host_->LoadedMark() == 0 && waited.elapsed() < kLoadTimeoutMs) {
+    while (!host_->IsDocumentComplete() && waited.elapsed() < kLoadTimeoutMs) {
       // While the slow page streams in, its document may have no body yet:
       // that is an answer too; only the fast page's text would be wrong.
       std::string body;
@@ -137,14 +137,14 @@ class WebPageHostTest final : public QObject {
       QCOMPARE(body.find(Gbk(u"快页面")), std::string::npos);
       QTest::qWait(20);
     }
-    QCOMPARE(host_->LoadedMark(), 9);
+    QVERIFY(host_->IsDocumentComplete());
     QCOMPARE(host_->BodyText(), Gbk(u"慢页面"));
 
     // Two navigations in a row: only the second one's page counts.
-    host_->SetLoadedMark(0);
+    host_->ClearDocumentComplete();
     host_->Navigate(site_.Url("/slow.html"));
     host_->Navigate(site_.Url("/list.html"));
-    QTRY_COMPARE_WITH_TIMEOUT(host_->LoadedMark(), 9, kLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
     QCOMPARE(host_->LinkCount(), 2);
     QTest::qWait(2000);  // the abandoned slow page must not come back
     QCOMPARE(host_->LinkCount(), 2);
@@ -153,7 +153,7 @@ class WebPageHostTest final : public QObject {
   void refusedConnectionStillEndsTheWait() {
     // A port nobody listens on: the browser shows its error page.
     host_->Navigate("http://127.0.0.1:9/nothing.html");
-    QTRY_COMPARE_WITH_TIMEOUT(host_->LoadedMark(), 9, kLoadTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
     QVERIFY(host_->HasDocument());
   }
 
@@ -161,9 +161,9 @@ class WebPageHostTest final : public QObject {
     host_->SetRecycleAfter(2);
     QWebEnginePage* first = host_->page();
     for (const char* path : {"/fast.html", "/missing.html", "/list.html"}) {
-      host_->SetLoadedMark(0);
+      host_->ClearDocumentComplete();
       host_->Navigate(site_.Url(path));
-      QTRY_COMPARE_WITH_TIMEOUT(host_->LoadedMark(), 9, kLoadTimeoutMs);
+      QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
     }
     QVERIFY(host_->page() != first);
     QCOMPARE(host_->LinkCount(), 2);

@@ -35,8 +35,7 @@ std::vector<std::string> Harvest(PortalId portal, const PortalHosts& hosts,
   host.AddPage("result", FakePage{"", links});
   host.Navigate("result");
   LinkQueue queue;
-  std::string work_line;
-  HarvestLinks(portal, hosts, host, queue, work_line);
+  HarvestLinks(portal, hosts, host, queue);
   return queue.Entries();
 }
 

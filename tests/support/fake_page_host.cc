@@ -9,7 +9,7 @@ void FakePageHost::Navigate(const std::string& address) {
   if (navigate_throws) throw Error("Navigation refused");
   current = address;
   if (documents_appear) has_document_ = true;
-  if (auto_complete) loaded_mark_ = 9;
+  if (auto_complete) document_complete_ = true;
 }
 
 const FakePage* FakePageHost::Current() const {

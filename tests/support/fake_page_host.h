@@ -26,14 +26,14 @@ class FakePageHost final : public PageHost {
 
   void Navigate(const std::string& address) override;
   bool HasDocument() override { return has_document_; }
-  int LoadedMark() const override { return loaded_mark_; }
-  void SetLoadedMark(int mark) override { loaded_mark_ = mark; }
+  bool IsDocumentComplete() const override { return document_complete_; }
+  void ClearDocumentComplete() override { document_complete_ = false; }
   std::string BodyText() override;
   int LinkCount() override;
   std::string LinkAt(int index) override;
 
   // The document-complete event of the current page.
-  void Complete() { loaded_mark_ = 9; }
+  void Complete() { document_complete_ = true; }
 
   bool auto_complete = true;        // Navigate completes the page at once
   bool documents_appear = true;     // Navigate gives a document at once
@@ -45,7 +45,7 @@ class FakePageHost final : public PageHost {
  private:
   const FakePage* Current() const;
   std::map<std::string, FakePage> pages_;
-  int loaded_mark_ = 0;
+  bool document_complete_ = false;
 };
 
 }  // namespace quorvana::testing

@@ -33,15 +33,17 @@ class FakeSearchBarView final : public SearchBarView {
   int Pace() const override { return pace; }
   void SetPace(int seconds) override { pace = std::clamp(seconds, kMinPace, kMaxPace); }
 
-  void SetButtons(bool s, bool t, bool l) override {
-    search_enabled = s;
-    stop_enabled = t;
-    login_enabled = l;
+  void SetSearching(bool searching) override {
+    search_enabled = !searching;
+    stop_enabled = searching;
+    login_enabled = !searching;
   }
-  bool SearchEnabled() const override { return search_enabled; }
-  void SetStatus(int panel, const std::string& text) override {
-    status[static_cast<std::size_t>(panel)] = text;
-  }
+  // Kept as the window's status panels show them: 1 pages, 3 current page,
+  // 5 records, 6 message.
+  void SetPageCount(int pages) override { status[1] = std::to_string(pages); }
+  void SetCurrentPage(int page) override { status[3] = std::to_string(page); }
+  void SetRecordCount(int records) override { status[5] = std::to_string(records); }
+  void SetStatusMessage(const std::string& text) override { status[6] = text; }
   void Repaint() override { ++repaints; }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
 

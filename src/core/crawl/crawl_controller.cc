@@ -26,14 +26,14 @@ bool IsWebAddress(std::string_view address) {
 
 }  // namespace
 
-CrawlController::CrawlController(PageHost& page_host, CrawlTimer& timer1, CrawlTimer& timer2,
-                                 CrawlTimer& timer3, SearchBarView& view, ResultsTable& results,
-                                 PortalHosts hosts, std::function<void()> save_settings,
-                                 CrawlReaders readers)
+CrawlController::CrawlController(PageHost& page_host, CrawlTimer& result_poll,
+                                 CrawlTimer& contact_poll, CrawlTimer& autosave_timer,
+                                 SearchBarView& view, ResultsTable& results, PortalHosts hosts,
+                                 std::function<void()> save_settings, CrawlReaders readers)
     : page_host_(page_host),
-      timer1_(timer1),
-      timer2_(timer2),
-      timer3_(timer3),
+      result_poll_(result_poll),
+      contact_poll_(contact_poll),
+      autosave_timer_(autosave_timer),
       view_(view),
       results_(results),
       hosts_(std::move(hosts)),
@@ -54,9 +54,9 @@ int CrawlController::PaceMs() const {
   return std::clamp(view_.Pace(), SearchBarView::kMinPace, SearchBarView::kMaxPace) * 1000;
 }
 
-void CrawlController::ArmAutosave() { timer3_.SetEnabled(view_.Autosave()); }
+void CrawlController::ArmAutosave() { autosave_timer_.SetEnabled(view_.Autosave()); }
 
-void CrawlController::SpeedButton2Click() {
+void CrawlController::StartSearch() {
   const PortalProfile* portal = FindPortal(view_.PortalText());
   if (!portal || !portal->searchable) return;
   // Built aside and kept only once the start page is accepted, so that a
@@ -68,24 +68,25 @@ void CrawlController::SpeedButton2Click() {
   }
   // A stopped crawl may still have a poll pending; it must not run into this
   // one and read a page with the wrong reader.
-  timer1_.SetEnabled(false);
-  timer2_.SetEnabled(false);
+  result_poll_.SetEnabled(false);
+  contact_poll_.SetEnabled(false);
 
-  state_.Portal = portal;
-  state_.SearchBase = std::move(address.base);
-  state_.SearchSuffix = std::move(address.suffix);
-  state_.MaxPage = kMaxPage;
+  state_.portal = portal;
+  state_.search_base = std::move(address.base);
+  state_.search_suffix = std::move(address.suffix);
+  state_.max_page = kMaxPage;
   ArmAutosave();
-  state_.StopRequested = false;
+  state_.stop_requested = false;
   view_.Repaint();
   results_.ClearTable();
   results_.SetRecordCount(0);
-  view_.SetButtons(false, true, false);
-  timer1_.SetInterval(PaceMs());
-  view_.SetStatus(1, text::Decimal(state_.MaxPage));
-  view_.SetStatus(3, text::Decimal(view_.StartPage()));
-  view_.SetStatus(5, text::Decimal(results_.RecordCount()));
-  view_.SetStatus(6, "正在搜索...");
+  running_ = true;
+  view_.SetSearching(true);
+  result_poll_.SetInterval(PaceMs());
+  view_.SetPageCount(state_.max_page);
+  view_.SetCurrentPage(view_.StartPage());
+  view_.SetRecordCount(results_.RecordCount());
+  view_.SetStatusMessage("正在搜索...");
   try {
     LoadResultPage();
   } catch (const std::exception&) {
@@ -93,56 +94,58 @@ void CrawlController::SpeedButton2Click() {
   }
 }
 
-void CrawlController::SpeedButton3Click() {
-  if (view_.SearchEnabled()) return;
-  state_.StopRequested = true;
-  view_.SetStatus(6, "终止搜索...");
-  view_.SetButtons(true, false, true);
+void CrawlController::RequestStop() {
+  if (!running_) return;
+  state_.stop_requested = true;
+  view_.SetStatusMessage("终止搜索...");
+  running_ = false;
+  view_.SetSearching(false);
 }
 
 void CrawlController::LoadResultPage() {
-  if (!state_.Portal) return;
+  if (!state_.portal) return;
   int page = view_.StartPage();
-  if (!state_.StopRequested && page <= state_.MaxPage) observer_->ResultPageLoading(page);
-  if (state_.StopRequested || page > state_.MaxPage) {
+  if (!state_.stop_requested && page <= state_.max_page) observer_->ResultPageLoading(page);
+  if (state_.stop_requested || page > state_.max_page) {
     FinishSearch();
     return;
   }
-  state_.CurrentUrl = ResultPageUrl(*state_.Portal, {state_.SearchBase, state_.SearchSuffix}, page);
-  view_.SetResultAddress(state_.CurrentUrl);
-  page_host_.SetLoadedMark(0);
+  state_.current_url =
+      ResultPageUrl(*state_.portal, {state_.search_base, state_.search_suffix}, page);
+  view_.SetResultAddress(state_.current_url);
+  page_host_.ClearDocumentComplete();
   // Reset for every portal: a count left over from a stopped crawl's wait
   // would otherwise shorten the first wait of the new one.
-  state_.PollTicks = 0;
+  state_.poll_ticks = 0;
   ArmAutosave();
-  view_.SetStatus(3, text::Decimal(page));
+  view_.SetCurrentPage(page);
   try {
-    page_host_.Navigate(state_.CurrentUrl);
+    page_host_.Navigate(state_.current_url);
   } catch (const std::exception&) {
     // The poll waits for it like for a page that never completes.
   }
-  timer1_.SetEnabled(true);
+  result_poll_.SetEnabled(true);
 }
 
 void CrawlController::LoadNextContactPage() {
-  const LinkQueue& queue = state_.LinkQueue;
+  const LinkQueue& queue = state_.link_queue;
   // A loop, not a call per skipped entry: a queue of many unusable addresses
   // must not nest one step per entry.
-  while (state_.LinkCursor < queue.Count()) {
-    const std::string& next = queue.At(state_.LinkCursor);
-    ++state_.LinkCursor;
+  while (state_.link_cursor < queue.Count()) {
+    const std::string& next = queue.At(state_.link_cursor);
+    ++state_.link_cursor;
     if (!IsWebAddress(next)) continue;  // like a page read without a record
 
-    state_.CurrentUrl = next;
-    page_host_.SetLoadedMark(0);
-    state_.PollTicks = 0;
-    observer_->ContactPageLoading(state_.CurrentUrl);
+    state_.current_url = next;
+    page_host_.ClearDocumentComplete();
+    state_.poll_ticks = 0;
+    observer_->ContactPageLoading(state_.current_url);
     try {
-      page_host_.Navigate(state_.CurrentUrl);
+      page_host_.Navigate(state_.current_url);
     } catch (const std::exception&) {
       // As for a result page: the poll reads whatever document turns up.
     }
-    timer2_.SetEnabled(true);
+    contact_poll_.SetEnabled(true);
     return;
   }
   view_.SetStartPage(view_.StartPage() + 1);
@@ -150,17 +153,18 @@ void CrawlController::LoadNextContactPage() {
 }
 
 void CrawlController::FinishSearch() {
-  timer1_.SetEnabled(false);
+  result_poll_.SetEnabled(false);
   save_settings_();
-  view_.SetStatus(6, "搜索已经结束!");
+  view_.SetStatusMessage("搜索已经结束!");
   view_.Repaint();
-  view_.SetButtons(true, false, true);
+  running_ = false;
+  view_.SetSearching(false);
   observer_->SearchFinished();
 }
 
 void CrawlController::ContinueCrawl(PageKind after) {
-  if (after == PageKind::kResultPage) state_.LinkCursor = 0;
-  if (state_.StopRequested) {
+  if (after == PageKind::kResultPage) state_.link_cursor = 0;
+  if (state_.stop_requested) {
     FinishSearch();
   } else {
     LoadNextContactPage();
@@ -171,25 +175,25 @@ bool CrawlController::PageReady(CrawlTimer& timer) {
   if (!page_host_.HasDocument()) return false;  // keeps ticking
   timer.SetEnabled(false);
   timer.SetInterval(PaceMs());
-  if (page_host_.LoadedMark() != 0 || state_.PollTicks >= kStalledTicks) {
-    state_.PollTicks = 0;
+  if (page_host_.IsDocumentComplete() || state_.poll_ticks >= kStalledTicks) {
+    state_.poll_ticks = 0;
     // No crawl has started: nothing to read with, nothing to continue.
-    return state_.Portal != nullptr;
+    return state_.portal != nullptr;
   }
-  ++state_.PollTicks;
+  ++state_.poll_ticks;
   timer.SetEnabled(true);
   return false;
 }
 
-void CrawlController::Timer1Timer() {
-  if (!PageReady(timer1_)) return;
+void CrawlController::PollResultPage() {
+  if (!PageReady(result_poll_)) return;
   try {
-    readers_.harvest(state_.Portal->id, hosts_, page_host_, state_.LinkQueue, state_.WorkLine);
+    readers_.harvest(state_.portal->id, hosts_, page_host_, state_.link_queue);
     ContinueCrawl(PageKind::kResultPage);
   } catch (const std::exception&) {
     // The queue keeps what was harvested before the error.
-    state_.LinkCursor = 0;
-    if (state_.StopRequested) {
+    state_.link_cursor = 0;
+    if (state_.stop_requested) {
       FinishSearch();
     } else {
       LoadNextContactPage();
@@ -197,15 +201,15 @@ void CrawlController::Timer1Timer() {
   }
 }
 
-void CrawlController::Timer2Timer() {
-  if (!PageReady(timer2_)) return;
+void CrawlController::PollContactPage() {
+  if (!PageReady(contact_poll_)) return;
   try {
-    std::optional<CompanyRecord> record = readers_.read_contact(
-        state_.Portal->id, page_host_, state_.CurrentUrl, state_.PageText, state_.WorkLine);
+    std::optional<CompanyRecord> record =
+        readers_.read_contact(state_.portal->id, page_host_, state_.current_url, state_.page_text);
     if (record) results_.AppendRecord(*record);
     ContinueCrawl(PageKind::kContactPage);
   } catch (const std::exception&) {
-    if (state_.StopRequested) {
+    if (state_.stop_requested) {
       FinishSearch();
     } else {
       LoadNextContactPage();

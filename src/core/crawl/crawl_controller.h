@@ -4,20 +4,20 @@
 // A crawl is a chain of steps. A step starts a page load in the page host and
 // arms a poll timer; a later tick of that timer finds the page loaded, runs a
 // reader (HarvestLinks for a result page, ReadContactPage for a contact page)
-// and then ContinueCrawl, which starts the next step. A step that "clicks" a
-// hidden button of the window is a plain call here: the other step runs at
-// once, nested, to its end. Nothing blocks and nothing runs on another
-// thread: the owner calls Timer1Timer / Timer2Timer from its timers' ticks and
-// SpeedButton2Click / SpeedButton3Click from the Search and Stop buttons, all
+// and then ContinueCrawl, which starts the next step. A step that starts
+// another one calls it directly: the other step runs at once, nested, to its
+// end. Nothing blocks and nothing runs on another
+// thread: the owner calls PollResultPage / PollContactPage from its timers' ticks and
+// StartSearch / RequestStop from the Search and Stop buttons, all
 // on the UI thread.
 //
 // The controller owns the crawl state and no real timer. Everything outside
-// comes in through the constructor: the page host, the three timers (Timer1
-// result-page poll, Timer2 contact-page poll, Timer3 autosave, which is only
-// armed and disarmed here), the search bar, the results table, the portal
+// comes in through the constructor: the page host, the three timers (the
+// result-page poll, the contact-page poll and the autosave timer, which is
+// only armed and disarmed here), the search bar, the results table, the portal
 // hosts and the settings writer. The owner creates the timers disabled with
-// 8000, 8000 and 600000 ms; Timer2 keeps its 8000 ms until its first tick
-// that finds a document, later polls use the pace.
+// 8000, 8000 and 600000 ms; the contact-page poll keeps its 8000 ms until its
+// first tick that finds a document, later polls use the pace.
 //
 // The portal is taken from the portal box when Search starts and serves every
 // step and reader of that crawl; the box's text matters again at the next
@@ -47,26 +47,26 @@
 
 namespace quorvana {
 
-// The crawl state. Texts are GBK. RecordCount lives in the results table and
-// LoadedMark in the page host; the current page number is the start-page box.
+// The crawl state. Texts are GBK. The record count lives in the results table
+// and the document-complete mark in the page host; the current page number is
+// the start-page box.
 struct CrawlState {
   // The portal of the running (or last) search; null before the first Search.
-  const PortalProfile* Portal = nullptr;
-  std::string SearchBase;
-  std::string SearchSuffix;
-  int MaxPage = 0;
-  std::string CurrentUrl;  // the address last sent to Navigate
-  std::string WorkLine;    // the readers' scratch line
-  int LinkCursor = 0;      // index of the next LinkQueue entry to load
-  int PollTicks = 0;       // ticks waited with a document but no LoadedMark
-  bool StopRequested = false;
-  quorvana::LinkQueue LinkQueue;
-  text::PageLines PageText;
+  const PortalProfile* portal = nullptr;
+  std::string search_base;
+  std::string search_suffix;
+  int max_page = 0;
+  std::string current_url;  // the address last sent to Navigate
+  int link_cursor = 0;      // index of the next link_queue entry to load
+  int poll_ticks = 0;       // ticks waited with a document not yet complete
+  bool stop_requested = false;
+  LinkQueue link_queue;
+  text::PageLines page_text;
 };
 
 // Progress of a crawl, for the headless crawl and its reports. Called from
 // inside the steps. ResultPageLoading comes before the page is loaded: an
-// observer that calls SpeedButton3Click there finishes the search at once,
+// observer that calls RequestStop there finishes the search at once,
 // without loading that page.
 class CrawlObserver {
  public:
@@ -80,11 +80,9 @@ class CrawlObserver {
 // from the portals' page rules. The defaults are HarvestLinks and
 // ReadContactPage.
 struct CrawlReaders {
-  using Harvest = std::function<void(PortalId, const PortalHosts&, PageHost&, LinkQueue&,
-                                     std::string& work_line)>;
+  using Harvest = std::function<void(PortalId, const PortalHosts&, PageHost&, LinkQueue&)>;
   using ReadContact = std::function<std::optional<CompanyRecord>(
-      PortalId, PageHost&, const std::string& current_url, text::PageLines& page_text,
-      std::string& work_line)>;
+      PortalId, PageHost&, const std::string& current_url, text::PageLines& page_text)>;
 
   Harvest harvest;
   ReadContact read_contact;
@@ -93,16 +91,17 @@ struct CrawlReaders {
 class CrawlController {
  public:
   static constexpr int kFirstContactPollMs = 8000;
-  // Ticks with a document but without LoadedMark before a page is read anyway.
+  // Ticks with a document that is not complete before a page is read anyway.
   static constexpr int kStalledTicks = 20;
 
   enum class PageKind { kResultPage, kContactPage };
 
   // Every reference must outlive the controller. `save_settings` writes the
   // settings file from the search bar and throws Error when it cannot.
-  CrawlController(PageHost& page_host, CrawlTimer& timer1, CrawlTimer& timer2, CrawlTimer& timer3,
-                  SearchBarView& view, ResultsTable& results, PortalHosts hosts,
-                  std::function<void()> save_settings, CrawlReaders readers = {});
+  CrawlController(PageHost& page_host, CrawlTimer& result_poll, CrawlTimer& contact_poll,
+                  CrawlTimer& autosave_timer, SearchBarView& view, ResultsTable& results,
+                  PortalHosts hosts, std::function<void()> save_settings,
+                  CrawlReaders readers = {});
   CrawlController(const CrawlController&) = delete;
   CrawlController& operator=(const CrawlController&) = delete;
 
@@ -112,24 +111,27 @@ class CrawlController {
   // Search ("搜索"): starts a crawl at the start page, or shows a message when
   // the start page is above the highest page. Nothing for a box text that
   // names no searchable portal.
-  void SpeedButton2Click();
+  void StartSearch();
   // Stop ("终止"): asks the running crawl to finish at its next ContinueCrawl.
-  void SpeedButton3Click();
+  // Nothing unless a search is running.
+  void RequestStop();
 
   // The steps.
   void LoadResultPage();
   void LoadNextContactPage();
   void FinishSearch();
 
-  // The polls, one call per tick of Timer1 and Timer2.
-  void Timer1Timer();
-  void Timer2Timer();
+  // The polls, one call per tick of the result-page and contact-page polls.
+  void PollResultPage();
+  void PollContactPage();
 
   // What a reader runs last: the next contact page, the next result page, or
   // FinishSearch when a stop was asked for.
   void ContinueCrawl(PageKind after);
 
   const CrawlState& State() const { return state_; }
+  // From an accepted Search until Stop is accepted or the search finishes.
+  bool IsRunning() const { return running_; }
 
  private:
   int PaceMs() const;
@@ -139,9 +141,9 @@ class CrawlController {
   bool PageReady(CrawlTimer& timer);
 
   PageHost& page_host_;
-  CrawlTimer& timer1_;
-  CrawlTimer& timer2_;
-  CrawlTimer& timer3_;
+  CrawlTimer& result_poll_;
+  CrawlTimer& contact_poll_;
+  CrawlTimer& autosave_timer_;
   SearchBarView& view_;
   ResultsTable& results_;
   const PortalHosts hosts_;
@@ -149,6 +151,7 @@ class CrawlController {
   CrawlReaders readers_;
   CrawlObserver* observer_;
   CrawlState state_;
+  bool running_ = false;
 };
 
 }  // namespace quorvana

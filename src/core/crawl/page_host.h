@@ -2,7 +2,8 @@
 //
 // The GUI implements it over Qt WebEngine; tests use a scripted fake.
 // Addresses and texts are GBK. Navigate returns at once; the page loads in the
-// background and the document-complete event sets LoadedMark to 9. BodyText,
+// background and the document-complete event marks the document complete; the
+// crawl clears that mark before each navigation. BodyText,
 // LinkCount and LinkAt throw Error when the current document has no body or
 // no link list; the crawl's polls catch that.
 #pragma once
@@ -20,10 +21,10 @@ class PageHost {
   // True once the browser holds a document for the current page.
   virtual bool HasDocument() = 0;
 
-  // The browser's tag: 9 after a document-complete event, 0 when the crawl
-  // clears it before a navigation.
-  virtual int LoadedMark() const = 0;
-  virtual void SetLoadedMark(int mark) = 0;
+  // Set by the host itself when a document-complete event arrives; cleared by
+  // the crawl before a navigation.
+  virtual bool IsDocumentComplete() const = 0;
+  virtual void ClearDocumentComplete() = 0;
 
   virtual std::string BodyText() = 0;
   virtual int LinkCount() = 0;

@@ -19,24 +19,28 @@ class SearchBarView {
 
   virtual ~SearchBarView() = default;
 
-  virtual std::string Keyword() const = 0;  // Edit5
+  virtual std::string Keyword() const = 0;
   virtual void SetKeyword(const std::string& keyword) = 0;
-  virtual std::string ResultAddress() const = 0;  // Edit1, not a widget
+  virtual std::string ResultAddress() const = 0;  // not a widget
   virtual void SetResultAddress(const std::string& address) = 0;
-  virtual std::string PortalText() const = 0;  // ComboBox1
+  virtual std::string PortalText() const = 0;
   virtual void SetPortalText(const std::string& portal) = 0;
-  virtual int StartPage() const = 0;  // SpinEdit2
+  virtual int StartPage() const = 0;
   virtual void SetStartPage(int page) = 0;
-  virtual bool Autosave() const = 0;  // CheckBox1 "定时存盘"
+  virtual bool Autosave() const = 0;  // "定时存盘"
   virtual void SetAutosave(bool checked) = 0;
-  virtual int Pace() const = 0;  // SpinEdit1, seconds
+  virtual int Pace() const = 0;  // seconds
   virtual void SetPace(int seconds) = 0;
 
-  // Buttons "搜索", "终止", "登陆".
-  virtual void SetButtons(bool search, bool stop, bool login) = 0;
-  virtual bool SearchEnabled() const = 0;
-  // Status bar panel 0..6.
-  virtual void SetStatus(int panel, const std::string& text) = 0;
+  // Buttons: while searching "终止" is enabled and "搜索" and "登陆" are
+  // disabled; otherwise the reverse.
+  virtual void SetSearching(bool searching) = 0;
+  // The status bar's values: highest page, page being read, rows read, and
+  // the message at its end.
+  virtual void SetPageCount(int pages) = 0;
+  virtual void SetCurrentPage(int page) = 0;
+  virtual void SetRecordCount(int records) = 0;
+  virtual void SetStatusMessage(const std::string& text) = 0;
   virtual void Repaint() = 0;
   // The plain message box.
   virtual void ShowMessage(const std::string& text) = 0;

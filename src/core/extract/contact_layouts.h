@@ -1,9 +1,8 @@
 // The portals' contact-page layouts, shared by the reader's frame
 // (contact_reader.cc) and the per-portal files.
 //
-// Each Read*Contact scans the page's lines into a fresh record, leaves the
-// last line examined in `work_line` (the crawl's WorkLine) and returns the
-// record only when the portal's append condition holds. Nothing here touches
+// Each Read*Contact scans the page's lines into a fresh record and returns
+// the record only when the portal's append condition holds. Nothing here touches
 // the page host, so the same code serves pages in hand (CLI, tests).
 #pragma once
 
@@ -18,16 +17,13 @@ namespace quorvana::contact_layouts {
 
 // "阿里巴巴": the three layouts, chosen by the marks of the loaded address.
 std::optional<CompanyRecord> ReadPortalAContact(const text::PageLines& lines,
-                                                const std::string& current_url,
-                                                std::string& work_line);
+                                                const std::string& current_url);
 // "慧聪中国"
 std::optional<CompanyRecord> ReadPortalBContact(const text::PageLines& lines,
-                                                const std::string& current_url,
-                                                std::string& work_line);
+                                                const std::string& current_url);
 // "万国商业"
 std::optional<CompanyRecord> ReadPortalCContact(const text::PageLines& lines,
-                                                const std::string& current_url,
-                                                std::string& work_line);
+                                                const std::string& current_url);
 
 // A label and the record field that its value goes to.
 struct LabelField {

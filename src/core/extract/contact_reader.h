@@ -20,7 +20,7 @@ namespace quorvana {
 // Fills `page_text` from the page host's BodyText, then reads it.
 std::optional<CompanyRecord> ReadContactPage(PortalId portal, PageHost& page_host,
                                              const std::string& current_url,
-                                             text::PageLines& page_text, std::string& work_line);
+                                             text::PageLines& page_text);
 
 // The same reading over a body text already in hand (the CLI and tests).
 std::optional<CompanyRecord> ReadContactText(PortalId portal, std::string_view body_text,

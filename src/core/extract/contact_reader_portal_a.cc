@@ -55,21 +55,21 @@ void ScanShopLayout(const text::PageLines& lines, const std::string& current_url
     work_line.assign(Trimmed(line));
     const std::string& w = work_line;
     if (StartsWith(w, "联系方式")) {
-      r.Contact = TrimmedCopy(RemoveAll(RemoveAll(lines.Line(i + 1), "在线洽谈"), "查看更多资料"));
+      r.contact = TrimmedCopy(RemoveAll(RemoveAll(lines.Line(i + 1), "在线洽谈"), "查看更多资料"));
     }
     // Every label below ends in the full-width colon: most lines of a long
     // page hold none and skip them all.
     if (!Contains(w, "：")) continue;
-    if (Contains(w, "联系人：")) r.Contact = ContactThroughBracket(RestAfter(w, "联系人："));
-    if (Contains(w, "公司主页：")) r.WebSite = RestAfter(w, "公司主页：");
-    if (Contains(w, " 地址：")) r.CompanyName = PartBefore(w, " ");
-    if (Contains(w, "邮    编：")) r.PostCode = RestAfter(w, "邮    编：");
-    if (Contains(w, "地    址：")) r.Address = RestAfter(w, "地    址：");
-    if (Contains(w, "传    真：")) r.Fax = RestAfter(w, "传    真：");
-    if (Contains(w, "移动电话：")) r.Mobile = RestAfter(w, "移动电话：");
-    if (Contains(w, "电    话：")) r.Phone = RestAfter(w, "电    话：");
+    if (Contains(w, "联系人：")) r.contact = ContactThroughBracket(RestAfter(w, "联系人："));
+    if (Contains(w, "公司主页：")) r.web_site = RestAfter(w, "公司主页：");
+    if (Contains(w, " 地址：")) r.company_name = PartBefore(w, " ");
+    if (Contains(w, "邮    编：")) r.post_code = RestAfter(w, "邮    编：");
+    if (Contains(w, "地    址：")) r.address = RestAfter(w, "地    址：");
+    if (Contains(w, "传    真：")) r.fax = RestAfter(w, "传    真：");
+    if (Contains(w, "移动电话：")) r.mobile = RestAfter(w, "移动电话：");
+    if (Contains(w, "电    话：")) r.phone = RestAfter(w, "电    话：");
   }
-  r.MemberCode = MemberCodeFromHost(current_url);
+  r.member_code = MemberCodeFromHost(current_url);
 }
 
 // --- Member-id contact layout: lines as read, labels with eight blanks. ---
@@ -81,30 +81,30 @@ void ScanMemberIdLayout(const text::PageLines& lines, const std::string& current
     work_line = lines.Line(i);
     const std::string& w = work_line;
     if (StartsWith(w, "立即免费下载 ")) {
-      r.CompanyName = PartBeforeOrAll(Trimmed(RemoveAll(w, "立即免费下载 ")), " ");
+      r.company_name = PartBeforeOrAll(Trimmed(RemoveAll(w, "立即免费下载 ")), " ");
     }
     if (StartsWith(w, "联系方式您可以通过以下方式联系该公司")) {
-      r.Contact = ContactFromNextLine(lines.Line(i + 1));
+      r.contact = ContactFromNextLine(lines.Line(i + 1));
     }
     // "话：" ends every telephone label, the mobile one too. Without a later
     // colon the value stays empty: on a line that holds only the mobile
-    // number, that keeps the mobile number out of Phone.
+    // number, that keeps the mobile number out of phone.
     if (Contains(w, "话：")) {
-      r.Phone = RemoveAll(Trimmed(PartBefore(RestAfter(w, "话："), "：")), "移动电话");
+      r.phone = RemoveAll(Trimmed(PartBefore(RestAfter(w, "话："), "：")), "移动电话");
     }
     if (Contains(w, "移动电话：")) {
-      r.Mobile = RemoveAll(PartBeforeOrAll(RestAfter(w, "移动电话："), " "), "—");
+      r.mobile = RemoveAll(PartBeforeOrAll(RestAfter(w, "移动电话："), " "), "—");
     }
-    if (Contains(w, "真：")) r.Fax = PartBeforeOrAll(RestAfter(w, "真："), " ");
+    if (Contains(w, "真：")) r.fax = PartBeforeOrAll(RestAfter(w, "真："), " ");
     // The first colon of the line, whichever label it ends.
-    if (Contains(w, "地        址：")) r.Address = RestAfter(w, "：");
+    if (Contains(w, "地        址：")) r.address = RestAfter(w, "：");
     if (Contains(w, "邮        编：")) {
       std::string code = PartBeforeOrAll(RestAfter(w, "邮        编："), "：");
-      r.PostCode = RemoveAll(RemoveAll(RemoveAll(code, "—"), "传"), "真");
+      r.post_code = RemoveAll(RemoveAll(RemoveAll(code, "—"), "传"), "真");
     }
   }
   // Everything after "member_id=", neither cut at a dot nor trimmed.
-  r.MemberCode = TextAfter(current_url, "member_id=");
+  r.member_code = TextAfter(current_url, "member_id=");
 }
 
 // --- Detail contact layout: lines as read, labelled values. ---
@@ -125,21 +125,21 @@ std::string LabelledValue(const std::string& line, std::string_view label) {
 void ScanDetailLayout(const text::PageLines& lines, const std::string& current_url,
                       std::string& work_line, CompanyRecord& r) {
   static constexpr LabelField kLabels[] = {
-      {"地        址：", &CompanyRecord::Address},  {"电        话：", &CompanyRecord::Phone},
-      {"移动电话：", &CompanyRecord::Mobile},       {"传        真：", &CompanyRecord::Fax},
-      {"邮        编：", &CompanyRecord::PostCode}, {"公司网址：", &CompanyRecord::WebSite},
+      {"地        址：", &CompanyRecord::address},   {"电        话：", &CompanyRecord::phone},
+      {"移动电话：", &CompanyRecord::mobile},        {"传        真：", &CompanyRecord::fax},
+      {"邮        编：", &CompanyRecord::post_code}, {"公司网址：", &CompanyRecord::web_site},
   };
   const int count = lines.Count();
   for (int i = 0; i < count; ++i) {
     work_line = lines.Line(i);
     const std::string& w = work_line;
     if (StartsWith(w, "联系方式您可以通过以下方式联系该公司")) {
-      r.Contact = ContactFromNextLine(lines.Line(i + 1));
+      r.contact = ContactFromNextLine(lines.Line(i + 1));
     }
     if (StartsWith(w, "立即免费下载")) {
       std::string name = TrimmedCopy(RemoveAll(w, "立即免费下载"));
       if (Contains(name, "：")) name = PartBefore(name, "：");
-      r.CompanyName = TrimmedCopy(RemoveAll(name, "地        址"));
+      r.company_name = TrimmedCopy(RemoveAll(name, "地        址"));
     }
     if (!Contains(w, "：")) continue;  // every label ends in it
     for (const auto& l : kLabels) {
@@ -147,15 +147,15 @@ void ScanDetailLayout(const text::PageLines& lines, const std::string& current_u
     }
   }
   // The page's file name without its extension.
-  r.MemberCode = PartBefore(TextAfter(current_url, "detail/contact/"), ".");
+  r.member_code = PartBefore(TextAfter(current_url, "detail/contact/"), ".");
 }
 
 }  // namespace
 
 std::optional<CompanyRecord> ReadPortalAContact(const text::PageLines& lines,
-                                                const std::string& current_url,
-                                                std::string& work_line) {
+                                                const std::string& current_url) {
   CompanyRecord r;
+  std::string work_line;  // the line being examined
   if (Contains(current_url, "athena/contact")) {
     ScanShopLayout(lines, current_url, work_line, r);
   }
@@ -165,7 +165,7 @@ std::optional<CompanyRecord> ReadPortalAContact(const text::PageLines& lines,
   if (Contains(current_url, ".com/company/detail/contact/")) {
     ScanDetailLayout(lines, current_url, work_line, r);
   }
-  if (r.CompanyName.empty() && r.Contact.empty() && r.Fax.empty() && r.Mobile.empty()) {
+  if (r.company_name.empty() && r.contact.empty() && r.fax.empty() && r.mobile.empty()) {
     return std::nullopt;
   }
   return r;

@@ -85,8 +85,8 @@ void ApplyPortalCRule(const std::string& communion, const std::string& line, Lin
 
 }  // namespace
 
-void HarvestLinks(PortalId portal, const PortalHosts& hosts, PageHost& page_host, LinkQueue& queue,
-                  std::string& work_line) {
+void HarvestLinks(PortalId portal, const PortalHosts& hosts, PageHost& page_host,
+                  LinkQueue& queue) {
   if (portal != PortalId::kA && portal != PortalId::kB && portal != PortalId::kC) return;
   queue.Clear();
   const PortalAPatterns portal_a(hosts);
@@ -94,7 +94,7 @@ void HarvestLinks(PortalId portal, const PortalHosts& hosts, PageHost& page_host
   const std::string portal_c_communion = "." + hosts.PortalCShopDomain + "/communion.php";
   const int count = page_host.LinkCount();
   for (int i = 0; i < count; ++i) {
-    work_line = page_host.LinkAt(i);
+    std::string work_line = page_host.LinkAt(i);
     switch (portal) {
       case PortalId::kA:
         ApplyPortalARules(portal_a, work_line, queue);

@@ -17,9 +17,6 @@
 
 namespace quorvana {
 
-// `work_line` is the crawl's WorkLine: it holds the last link examined,
-// possibly rewritten, afterwards.
-void HarvestLinks(PortalId portal, const PortalHosts& hosts, PageHost& page_host,
-                  LinkQueue& queue, std::string& work_line);
+void HarvestLinks(PortalId portal, const PortalHosts& hosts, PageHost& page_host, LinkQueue& queue);
 
 }  // namespace quorvana

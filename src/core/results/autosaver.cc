@@ -23,14 +23,15 @@ void WriteAutosaveFile(const std::string& path, const ResultsTable& table) {
   writer.Commit();
 }
 
-Autosaver::Autosaver(const ResultsTable& table, std::string data_folder, std::function<void()> save_settings,
-                     CrawlTimer& timer3, BusyCursor& cursor)
+Autosaver::Autosaver(const ResultsTable& table, std::string data_folder,
+                     std::function<void()> save_settings, CrawlTimer& autosave_timer,
+                     BusyCursor& cursor)
     : table_(table),
       autosave_path_(AutosavePath(data_folder)),
       save_settings_(std::move(save_settings)),
-      timer3_(timer3),
+      autosave_timer_(autosave_timer),
       cursor_(cursor) {
-  timer3_.SetInterval(kTimer3Interval);
+  autosave_timer_.SetInterval(kAutosaveIntervalMs);
 }
 
 void Autosaver::AutosaveNow() {
@@ -45,8 +46,8 @@ void Autosaver::AutosaveNow() {
   WriteAutosaveFile(autosave_path_, table_);
 }
 
-void Autosaver::Timer3Timer() {
-  timer3_.SetEnabled(false);
+void Autosaver::OnAutosaveTimer() {
+  autosave_timer_.SetEnabled(false);
   if (table_.RowCount() > 0) AutosaveNow();
 }
 

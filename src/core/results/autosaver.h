@@ -1,9 +1,9 @@
 // The timed autosave and the "进程" command: the settings file and
 // "autosave.txt", one ";"-joined full record per row.
 //
-// Autosaver owns the logic of the hidden step `AutosaveNow` (Button3) and of
-// the one-shot timer handler `Timer3Timer`; the window owns the real Timer3
-// and connects its tick to Timer3Timer(). The crawl controller arms Timer3;
+// Autosaver owns the logic of the hidden step `AutosaveNow` and of the
+// one-shot timer handler `OnAutosaveTimer`; the window owns the real autosave
+// timer and connects its tick to OnAutosaveTimer(). The crawl controller arms it;
 // this class only disarms it. The settings file is always written first, and
 // a failure there ends the step before "autosave.txt" is touched.
 // "autosave.txt" is replaced by temporary file and rename, so a failed write
@@ -32,14 +32,14 @@ void WriteAutosaveFile(const std::string& path, const ResultsTable& table);
 
 class Autosaver {
  public:
-  // Timer3's interval: 10 minutes.
-  static constexpr int kTimer3Interval = 600000;
+  // The autosave timer's interval: 10 minutes.
+  static constexpr int kAutosaveIntervalMs = 600000;
 
   // `save_settings` writes the settings file from the search bar (SaveSettings
   // with the window's view); it throws Error on failure. The references must
-  // outlive the Autosaver. Sets Timer3's interval.
+  // outlive the Autosaver. Sets the autosave timer's interval.
   Autosaver(const ResultsTable& table, std::string data_folder, std::function<void()> save_settings,
-            CrawlTimer& timer3, BusyCursor& cursor);
+            CrawlTimer& autosave_timer, BusyCursor& cursor);
   Autosaver(const Autosaver&) = delete;
   Autosaver& operator=(const Autosaver&) = delete;
 
@@ -47,11 +47,11 @@ class Autosaver {
   // an empty table the stale "autosave.txt" is removed and none is written.
   void AutosaveNow();
 
-  // Timer3's tick: disarms Timer3, then AutosaveNow when the table has rows;
+  // The autosave timer's tick: disarms it, then AutosaveNow when the table has rows;
   // with an empty table nothing at all is written.
-  void Timer3Timer();
+  void OnAutosaveTimer();
 
-  // "进程" (SpeedButton8Click): the settings, and "autosave.txt" as the
+  // "进程": the settings, and "autosave.txt" as the
   // autosave writes it when the table has rows. Never removes an existing
   // "autosave.txt".
   void SaveProgress();
@@ -64,7 +64,7 @@ class Autosaver {
   const ResultsTable& table_;
   const std::string autosave_path_;
   const std::function<void()> save_settings_;
-  CrawlTimer& timer3_;
+  CrawlTimer& autosave_timer_;
   BusyCursor& cursor_;
 };
 

@@ -9,15 +9,24 @@ namespace {
 template <typename Record>
 auto& FieldOf(Record& r, int column) {
   switch (column) {
-    case 0: return r.CompanyName;
-    case 1: return r.Contact;
-    case 2: return r.Phone;
-    case 3: return r.Mobile;
-    case 4: return r.Fax;
-    case 5: return r.WebSite;
-    case 6: return r.MemberCode;
-    case 7: return r.PostCode;
-    case 8: return r.Address;
+    case 0:
+      return r.company_name;
+    case 1:
+      return r.contact;
+    case 2:
+      return r.phone;
+    case 3:
+      return r.mobile;
+    case 4:
+      return r.fax;
+    case 5:
+      return r.web_site;
+    case 6:
+      return r.member_code;
+    case 7:
+      return r.post_code;
+    case 8:
+      return r.address;
     default: throw Error("List index out of bounds (" + std::to_string(column) + ")");
   }
 }

@@ -13,15 +13,15 @@ namespace quorvana {
 struct CompanyRecord {
   static constexpr int kFieldCount = 9;
 
-  std::string CompanyName;
-  std::string Contact;
-  std::string Phone;
-  std::string Mobile;
-  std::string Fax;
-  std::string WebSite;
-  std::string MemberCode;
-  std::string PostCode;
-  std::string Address;
+  std::string company_name;
+  std::string contact;
+  std::string phone;
+  std::string mobile;
+  std::string fax;
+  std::string web_site;
+  std::string member_code;
+  std::string post_code;
+  std::string address;
 
   // Field by column index 0..8 in record order.
   const std::string& Field(int column) const;

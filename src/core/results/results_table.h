@@ -34,7 +34,7 @@ class ResultsTable {
 
   std::size_t RowCount() const { return rows_.size(); }
   const CompanyRecord& Row(std::size_t row) const { return rows_[row]; }
-  // Cell by column 0..8: column 0 is the caption (CompanyName), column c is
+  // Cell by column 0..8: column 0 is the caption (company_name), column c is
   // sub-item c - 1.
   const std::string& Cell(std::size_t row, int column) const { return rows_[row].Field(column); }
 

@@ -19,7 +19,7 @@
 namespace quorvana::tools {
 
 struct FieldSelection {
-  // ticked[k] selects field k + 1 (CompanyName first, Address last).
+  // ticked[k] selects field k + 1 (company_name first, address last).
   std::array<bool, CompanyRecord::kFieldCount> ticked{};
   // GBK text of any length, possibly empty.
   std::string separator = "|";

@@ -88,7 +88,7 @@ void AddLink(const QString& name, const QString& caption, const QString& url,
 
 AboutBox::AboutBox(UrlOpener opener, QWidget* parent) : QDialog(parent) {
   RegisterAboutPictures();
-  setObjectName(QStringLiteral("TForm2"));
+  setObjectName(QStringLiteral("aboutBox"));
   setWindowTitle(QStringLiteral(u"关于本软件"));
   setWindowIcon(ProgramWindowIcon());
   // A close box and nothing else in the title bar; above all other windows.
@@ -99,7 +99,7 @@ AboutBox::AboutBox(UrlOpener opener, QWidget* parent) : QDialog(parent) {
 
   // A lowered outer and a raised inner bevel, one pixel each: a sunken box.
   auto* panel = new QFrame(this);
-  panel->setObjectName(QStringLiteral("Panel1"));
+  panel->setObjectName(QStringLiteral("aboutPanel"));
   panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
   panel->setLineWidth(1);
   panel->setMidLineWidth(0);
@@ -115,14 +115,14 @@ AboutBox::AboutBox(UrlOpener opener, QWidget* parent) : QDialog(parent) {
             QPoint(104, 16), panel);
   TextLabel(QStringLiteral("Version"), QStringLiteral("Ver 2.9"),
             FontOf(QStringLiteral("MS Sans Serif"), 13), QPoint(208, 14), panel);
-  PictureLabel(QStringLiteral("Image1"), QPixmap(kCreditLinePath), QPoint(20, 64), panel);
+  PictureLabel(QStringLiteral("creditLine"), QPixmap(kCreditLinePath), QPoint(20, 64), panel);
 
-  AddLink(QStringLiteral("cwHyperLink1"), MakerMainSite(), MakerMainSite(), opener, QPoint(16, 88),
+  AddLink(QStringLiteral("mainSiteLink"), MakerMainSite(), MakerMainSite(), opener, QPoint(16, 88),
           panel);
   // Shows the home page that the toolbar opens, but leads to the forum.
-  AddLink(QStringLiteral("cwHyperLink3"), MakerHomePage(), MakerForum(), opener, QPoint(16, 108),
+  AddLink(QStringLiteral("forumLink"), MakerHomePage(), MakerForum(), opener, QPoint(16, 108),
           panel);
-  AddLink(QStringLiteral("cwHyperLink2"),
+  AddLink(QStringLiteral("salesLink"),
           QStringLiteral(u"QQ：%1  电话：%2").arg(MakerQq(), MakerPhone()), MakerSalesMail(),
           opener, QPoint(16, 130), panel);
 

@@ -11,9 +11,9 @@ namespace quorvana::gui {
 MakerCommands::MakerCommands(AboutBox& about_box, UrlOpener opener, QObject* parent)
     : QObject(parent), about_box_(about_box), opener_(std::move(opener)) {}
 
-void MakerCommands::N14Click() { opener_(QUrl(MakerMail())); }
+void MakerCommands::ContactMaker() { opener_(QUrl(MakerMail())); }
 
-void MakerCommands::N15Click() {
+void MakerCommands::ShowAbout() {
   // The tray menu still works while the box is open; a second exec() would
   // nest a modal loop in the first.
   if (about_box_.isVisible()) {
@@ -24,6 +24,6 @@ void MakerCommands::N15Click() {
   about_box_.exec();
 }
 
-void MakerCommands::N20Click() { opener_(QUrl(MakerHomePage())); }
+void MakerCommands::OpenHomePage() { opener_(QUrl(MakerHomePage())); }
 
 }  // namespace quorvana::gui

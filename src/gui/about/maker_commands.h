@@ -21,12 +21,12 @@ class MakerCommands final : public QObject {
   MakerCommands(AboutBox& about_box, UrlOpener opener, QObject* parent = nullptr);
 
   // Starts a mail to the maker's contact address.
-  void N14Click();
+  void ContactMaker();
   // Shows the about box modally; while it is already open, only brings it
   // to the front.
-  void N15Click();
+  void ShowAbout();
   // Opens the maker's home page.
-  void N20Click();
+  void OpenHomePage();
 
  private:
   AboutBox& about_box_;

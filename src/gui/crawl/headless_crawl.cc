@@ -18,23 +18,24 @@ HeadlessCrawl::HeadlessCrawl(PageHost& page_host, const HeadlessCrawlSetup& setu
       view_([this](const std::string& message) {
         progress_ << text::GbkToUtf8(message) << std::endl;
       }),
-      timer1_(QStringLiteral("Timer1"), 8000, this),
-      timer2_(QStringLiteral("Timer2"), CrawlController::kFirstContactPollMs, this),
-      timer3_(QStringLiteral("Timer3"), Autosaver::kTimer3Interval, this),
-      controller_(page_host, timer1_, timer2_, timer3_, view_, results_, setup.hosts, [this] {
-        if (setup_.save_settings) {
-          SaveSettings(SettingsPath(setup_.data_folder), view_);
-        }
-      }) {
+      result_poll_(QStringLiteral("resultPoll"), 8000, this),
+      contact_poll_(QStringLiteral("contactPoll"), CrawlController::kFirstContactPollMs, this),
+      autosave_timer_(QStringLiteral("autosaveTimer"), Autosaver::kAutosaveIntervalMs, this),
+      controller_(page_host, result_poll_, contact_poll_, autosave_timer_, view_, results_,
+                  setup.hosts, [this] {
+                    if (setup_.save_settings) {
+                      SaveSettings(SettingsPath(setup_.data_folder), view_);
+                    }
+                  }) {
   view_.SetPortalText(setup_.portal);
   view_.SetKeyword(setup_.keyword);
   view_.SetStartPage(setup_.start_page);
   view_.SetPace(setup_.pace);
   results_.SetListener(this);
   controller_.SetObserver(this);
-  timer1_.OnTick([this] { Tick(&CrawlController::Timer1Timer); });
-  timer2_.OnTick([this] { Tick(&CrawlController::Timer2Timer); });
-  // Timer3 is never armed: the autosave box of this search bar stays off.
+  result_poll_.OnTick([this] { Tick(&CrawlController::PollResultPage); });
+  contact_poll_.OnTick([this] { Tick(&CrawlController::PollContactPage); });
+  // The autosave timer is never armed: the autosave box of this search bar stays off.
 }
 
 HeadlessCrawl::~HeadlessCrawl() {
@@ -43,18 +44,18 @@ HeadlessCrawl::~HeadlessCrawl() {
 }
 
 void HeadlessCrawl::Start() {
-  CrawlGuard(progress_, [this] { controller_.SpeedButton2Click(); });
-  // Search disables "搜索" when it starts; a refused one leaves it enabled.
-  if (outcome_ == Outcome::kRunning && view_.SearchEnabled()) End(Outcome::kRefused);
+  CrawlGuard(progress_, [this] { controller_.StartSearch(); });
+  // A refused Search leaves the controller idle.
+  if (outcome_ == Outcome::kRunning && !controller_.IsRunning()) End(Outcome::kRefused);
 }
 
 void HeadlessCrawl::Stop() {
-  CrawlGuard(progress_, [this] { controller_.SpeedButton3Click(); });
+  CrawlGuard(progress_, [this] { controller_.RequestStop(); });
 }
 
 void HeadlessCrawl::Tick(void (CrawlController::*poll)()) {
   CrawlGuard(progress_, [this, poll] { (controller_.*poll)(); });
-  if (outcome_ == Outcome::kRunning && !timer1_.Enabled() && !timer2_.Enabled()) {
+  if (outcome_ == Outcome::kRunning && !result_poll_.Enabled() && !contact_poll_.Enabled()) {
     progress_ << "error: the crawl cannot go on after that error" << std::endl;
     End(Outcome::kStuck);
   }
@@ -63,7 +64,7 @@ void HeadlessCrawl::Tick(void (CrawlController::*poll)()) {
 void HeadlessCrawl::ResultPageLoading(int page) {
   // The page limit stops the crawl before that page is requested.
   if (page - setup_.start_page >= setup_.pages) {
-    controller_.SpeedButton3Click();
+    controller_.RequestStop();
     return;
   }
   progress_ << "page " << page << std::endl;
@@ -71,7 +72,7 @@ void HeadlessCrawl::ResultPageLoading(int page) {
 
 void HeadlessCrawl::ContactPageLoading(const std::string& url) {
   const CrawlState& state = controller_.State();
-  progress_ << "contact " << state.LinkCursor << "/" << state.LinkQueue.Count() << " "
+  progress_ << "contact " << state.link_cursor << "/" << state.link_queue.Count() << " "
             << text::GbkToUtf8(url) << std::endl;
 }
 
@@ -91,14 +92,14 @@ void HeadlessCrawl::RowAppended(std::size_t row, int) {
   // Reading on would only lose more rows: stop, keep what was written.
   output_failed_ = true;
   progress_ << "error: cannot write row " << row + 1 << "; stopping the crawl" << std::endl;
-  controller_.SpeedButton3Click();
+  controller_.RequestStop();
 }
 
 void HeadlessCrawl::End(Outcome outcome) {
   if (outcome_ != Outcome::kRunning) return;
   outcome_ = outcome;
-  timer1_.SetEnabled(false);
-  timer2_.SetEnabled(false);
+  result_poll_.SetEnabled(false);
+  contact_poll_.SetEnabled(false);
   emit ended();
 }
 

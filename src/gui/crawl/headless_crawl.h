@@ -88,9 +88,9 @@ class HeadlessCrawl final : public QObject, private CrawlObserver, private Resul
   std::ostream& progress_;
   HeadlessSearchBar view_;
   ResultsTable results_;
-  QtCrawlTimer timer1_;
-  QtCrawlTimer timer2_;
-  QtCrawlTimer timer3_;
+  QtCrawlTimer result_poll_;
+  QtCrawlTimer contact_poll_;
+  QtCrawlTimer autosave_timer_;
   CrawlController controller_;
   Outcome outcome_ = Outcome::kRunning;
   bool output_failed_ = false;

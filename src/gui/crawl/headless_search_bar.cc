@@ -15,10 +15,4 @@ void HeadlessSearchBar::SetStartPage(int page) {
 
 void HeadlessSearchBar::SetPace(int seconds) { pace_ = std::clamp(seconds, kMinPace, kMaxPace); }
 
-void HeadlessSearchBar::SetStatus(int panel, const std::string& text) {
-  if (panel >= 0 && panel < static_cast<int>(status_.size())) {
-    status_[static_cast<std::size_t>(panel)] = text;
-  }
-}
-
 }  // namespace quorvana::gui

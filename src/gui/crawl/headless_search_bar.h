@@ -1,15 +1,13 @@
 // The search bar of a crawl without a window: plain values in place of the
 // widgets, for quorvana-cli crawl.
 //
-// Keeps the window's rules that the crawl relies on: the spin boxes clamp,
-// a new keyword sets the start page to 1, and "搜索" being disabled is what
-// tells Stop that a search runs. Status panels are kept for the caller to
-// read; the plain message box becomes a call of `show_message` (GBK text).
+// Keeps the window's rules that the crawl relies on: the spin boxes clamp
+// and a new keyword sets the start page to 1. Status values are kept for the
+// caller to read; the plain message box becomes a call of `show_message` (GBK text).
 // The timed autosave is never ticked: the headless crawl writes every row as
 // it comes.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string>
 
@@ -35,13 +33,18 @@ class HeadlessSearchBar final : public SearchBarView {
   int Pace() const override { return pace_; }
   void SetPace(int seconds) override;
 
-  void SetButtons(bool search, bool stop, bool login) override { search_enabled_ = search; }
-  bool SearchEnabled() const override { return search_enabled_; }
-  void SetStatus(int panel, const std::string& text) override;
+  void SetSearching(bool) override {}
+  void SetPageCount(int pages) override { page_count_ = pages; }
+  void SetCurrentPage(int page) override { current_page_ = page; }
+  void SetRecordCount(int records) override { record_count_ = records; }
+  void SetStatusMessage(const std::string& text) override { status_message_ = text; }
   void Repaint() override {}
   void ShowMessage(const std::string& text) override { show_message_(text); }
 
-  const std::string& Status(int panel) const { return status_.at(static_cast<std::size_t>(panel)); }
+  int PageCount() const { return page_count_; }
+  int CurrentPage() const { return current_page_; }
+  int RecordCount() const { return record_count_; }
+  const std::string& StatusMessage() const { return status_message_; }
 
  private:
   std::function<void(const std::string&)> show_message_;
@@ -50,8 +53,10 @@ class HeadlessSearchBar final : public SearchBarView {
   std::string portal_;
   int start_page_ = kMinStartPage;
   int pace_ = 8;
-  bool search_enabled_ = true;
-  std::array<std::string, 7> status_;
+  int page_count_ = 0;
+  int current_page_ = 0;
+  int record_count_ = 0;
+  std::string status_message_;
 };
 
 }  // namespace quorvana::gui

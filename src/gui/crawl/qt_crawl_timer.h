@@ -3,7 +3,7 @@
 // Keeps the crawl's timer rules: enabling a running timer does not restart
 // its countdown; a new interval restarts a running one; each tick calls the
 // handler, which disables the timer itself when it means to stop. The QTimer
-// carries the control's name (Timer1, Timer2, Timer3) as objectName.
+// carries its name (resultPoll, contactPoll, autosaveTimer) as objectName.
 #pragma once
 
 #include <QObject>

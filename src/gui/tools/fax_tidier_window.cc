@@ -11,15 +11,15 @@
 namespace quorvana::gui {
 
 FaxTidierWindow::FaxTidierWindow(Dialogs& dialogs, QWidget* parent)
-    : ToolWindow(dialogs, parent, "TForm5", QStringLiteral(u"传真号格式化整理器"), QSize(318, 268),
-                 QStringLiteral("TextFiles(*.txt)|*.txt")) {
-  QToolButton* button = AddSpeedButton(QStringLiteral(u"整理传真号码"), QStyle::SP_BrowserReload);
+    : ToolWindow(dialogs, parent, "faxTidierWindow", QStringLiteral(u"传真号格式化整理器"),
+                 QSize(318, 268), QStringLiteral("TextFiles(*.txt)|*.txt")) {
+  QToolButton* button = AddRunButton(QStringLiteral(u"整理传真号码"), QStyle::SP_BrowserReload);
 
   auto* label = new QLabel(QStringLiteral(u"错误电话区号列表"), this);
-  label->setObjectName(QStringLiteral("Label1"));
+  label->setObjectName(QStringLiteral("rejectListCaption"));
 
   reject_list_ = new QPlainTextEdit(this);
-  reject_list_->setObjectName(QStringLiteral("Memo1"));
+  reject_list_->setObjectName(QStringLiteral("rejectList"));
   reject_list_->setLineWrapMode(QPlainTextEdit::NoWrap);
   reject_list_->setFixedHeight(156);
   QStringList initial;
@@ -27,7 +27,7 @@ FaxTidierWindow::FaxTidierWindow(Dialogs& dialogs, QWidget* parent)
   reject_list_->setPlainText(initial.join(QLatin1Char('\n')));
 
   auto* status_bar = new QStatusBar(this);
-  status_bar->setObjectName(QStringLiteral("StatusBar1"));
+  status_bar->setObjectName(QStringLiteral("statusBar"));
   status_bar->setSizeGripEnabled(false);
   status_ = new QLabel(status_bar);
   status_bar->addWidget(status_, 1);
@@ -46,11 +46,11 @@ FaxTidierWindow::FaxTidierWindow(Dialogs& dialogs, QWidget* parent)
 
 QString FaxTidierWindow::StatusText() const { return status_->text(); }
 
-void FaxTidierWindow::SpeedButton1Click() {
+void FaxTidierWindow::TidyFaxes() {
   const auto files = AskForFiles();
   if (!files) return;
 
-  // Every memo line counts whole, blanks included.
+  // Every line of the reject list counts whole, blanks included.
   std::vector<std::string> reject_list;
   for (const QString& line : reject_list_->toPlainText().split(QLatin1Char('\n'))) {
     reject_list.push_back(ToGbk(line));

@@ -1,5 +1,5 @@
-// The fax tidier's window (TForm5): one button that runs the tidier, the
-// reject list of area codes (Memo1) and a status bar with the kept count.
+// The fax tidier's window: one button that runs the tidier, the
+// reject list of area codes and a status bar with the kept count.
 //
 // It owns the FaxTidier and so its SourceLines and KeptNumbers. The reject
 // list and the status text stay between showings and are not saved.
@@ -23,11 +23,11 @@ class FaxTidierWindow final : public ToolWindow {
   // The text of the status bar's panel.
   QString StatusText() const;
 
-  // SpeedButton1: asks for the two files and tidies; errors are shown.
-  void SpeedButton1Click();
+  // The run button: asks for the two files and tidies; errors are shown.
+  void TidyFaxes();
 
  private:
-  void Run() override { SpeedButton1Click(); }
+  void Run() override { TidyFaxes(); }
 
   tools::FaxTidier tidier_;
   QPlainTextEdit* reject_list_ = nullptr;

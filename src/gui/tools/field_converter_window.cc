@@ -15,35 +15,38 @@
 namespace quorvana::gui {
 
 FieldConverterWindow::FieldConverterWindow(Dialogs& dialogs, QWidget* parent)
-    : ToolWindow(dialogs, parent, "TForm3", QStringLiteral(u"数据格式转换工具"), QSize(305, 248),
-                 QStringLiteral("Text Files(*.txt)|*.txt")) {
+    : ToolWindow(dialogs, parent, "fieldConverterWindow", QStringLiteral(u"数据格式转换工具"),
+                 QSize(305, 248), QStringLiteral("Text Files(*.txt)|*.txt")) {
   QToolButton* button =
-      AddSpeedButton(QStringLiteral(u"转换名录数据格式项"), QStyle::SP_FileDialogDetailedView);
+      AddRunButton(QStringLiteral(u"转换名录数据格式项"), QStyle::SP_FileDialogDetailedView);
   open_dialog_.title = QStringLiteral(u"打开所有数据项的名录列表文件");
   save_dialog_.title = QStringLiteral(u"导出为分项数据的名录列表文件");
 
   static const char16_t* const kCaptions[9] = {u"公司名称", u"联系人",   u"电话号码",
                                                u"手机号码", u"传真号码", u"互联网站",
                                                u"网络代码", u"邮政编码", u"通讯地址"};
+  static const char* const kBoxNames[9] = {"companyNameCheck", "contactCheck",  "phoneCheck",
+                                           "mobileCheck",      "faxCheck",      "webSiteCheck",
+                                           "memberCodeCheck",  "postCodeCheck", "addressCheck"};
   auto* fields = new QGridLayout();
   for (int k = 0; k < 9; ++k) {
     boxes_[k] = new QCheckBox(QString::fromUtf16(kCaptions[k]), this);
-    boxes_[k]->setObjectName(QStringLiteral("CheckBox%1").arg(k + 1));
+    boxes_[k]->setObjectName(QLatin1String(kBoxNames[k]));
     fields->addWidget(boxes_[k], k / 3, k % 3);
   }
 
   auto* count_label = new QLabel(QStringLiteral(u"总数："), this);
-  count_label->setObjectName(QStringLiteral("Label2"));
+  count_label->setObjectName(QStringLiteral("countCaption"));
   count_ = new QLineEdit(QStringLiteral("0"), this);
-  count_->setObjectName(QStringLiteral("Edit1"));
+  count_->setObjectName(QStringLiteral("countEdit"));
   auto* count_row = new QHBoxLayout();
   count_row->addWidget(count_label);
   count_row->addWidget(count_, 1);
 
   auto* separator_label = new QLabel(QStringLiteral(u"数据项分隔符号："), this);
-  separator_label->setObjectName(QStringLiteral("Label1"));
+  separator_label->setObjectName(QStringLiteral("separatorCaption"));
   separator_ = new QComboBox(this);
-  separator_->setObjectName(QStringLiteral("ComboBox1"));
+  separator_->setObjectName(QStringLiteral("separatorCombo"));
   separator_->setEditable(true);
   // Typed separators are used as they are, not collected into the list.
   separator_->setInsertPolicy(QComboBox::NoInsert);
@@ -62,7 +65,7 @@ FieldConverterWindow::FieldConverterWindow(Dialogs& dialogs, QWidget* parent)
   layout->addStretch(1);
 }
 
-void FieldConverterWindow::SpeedButton1Click() {
+void FieldConverterWindow::ConvertFields() {
   tools::FieldSelection selection;
   selection.separator = ToGbk(separator_->currentText());
   for (int k = 0; k < 9; ++k) selection.ticked[k] = boxes_[k]->isChecked();

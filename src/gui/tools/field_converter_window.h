@@ -1,4 +1,4 @@
-// The field converter's window (TForm3): nine field boxes, a separator box,
+// The field converter's window: nine field boxes, a separator box,
 // one button that runs the conversion, and the count of the last run.
 //
 // The ticks, the separator and the count stay between showings; nothing is
@@ -19,11 +19,11 @@ class FieldConverterWindow final : public ToolWindow {
  public:
   explicit FieldConverterWindow(Dialogs& dialogs, QWidget* parent = nullptr);
 
-  // SpeedButton1: asks for the two files and converts; errors are shown.
-  void SpeedButton1Click();
+  // The run button: asks for the two files and converts; errors are shown.
+  void ConvertFields();
 
  private:
-  void Run() override { SpeedButton1Click(); }
+  void Run() override { ConvertFields(); }
 
   QCheckBox* boxes_[9] = {};
   QComboBox* separator_ = nullptr;

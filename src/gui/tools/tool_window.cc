@@ -34,9 +34,9 @@ ToolWindow::ToolWindow(Dialogs& dialogs, QWidget* parent, const char* object_nam
   save_dialog_.confirm_overwrite = false;
 }
 
-QToolButton* ToolWindow::AddSpeedButton(const QString& text, QStyle::StandardPixmap glyph) {
+QToolButton* ToolWindow::AddRunButton(const QString& text, QStyle::StandardPixmap glyph) {
   auto* button = new QToolButton(this);
-  button->setObjectName(QStringLiteral("SpeedButton1"));
+  button->setObjectName(QStringLiteral("runButton"));
   button->setText(text);
   button->setIcon(style()->standardIcon(glyph));
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

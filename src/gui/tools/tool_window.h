@@ -27,9 +27,9 @@ class ToolWindow : public QDialog {
   // Shows the window modally; the result is not used by the program.
   int ShowModal() { return exec(); }
 
-  // The settings of the two file dialogs (OpenDialog1, SaveDialog1).
-  const FileDialogRequest& OpenDialog1() const { return open_dialog_; }
-  const FileDialogRequest& SaveDialog1() const { return save_dialog_; }
+  // The settings of the two file dialogs.
+  const FileDialogRequest& open_dialog() const { return open_dialog_; }
+  const FileDialogRequest& save_dialog() const { return save_dialog_; }
 
  protected:
   // `object_name` names the window; `legacy_filter` is the file dialogs'
@@ -37,8 +37,8 @@ class ToolWindow : public QDialog {
   ToolWindow(Dialogs& dialogs, QWidget* parent, const char* object_name, const QString& title,
              QSize size, const QString& legacy_filter);
 
-  // The flat button SpeedButton1 with its glyph; runs `Run` when clicked.
-  QToolButton* AddSpeedButton(const QString& text, QStyle::StandardPixmap glyph);
+  // The flat run button with its glyph; runs `Run` when clicked.
+  QToolButton* AddRunButton(const QString& text, QStyle::StandardPixmap glyph);
 
   // The two files of a run, as the file system's bytes; empty when the user
   // cancelled either dialog.

@@ -18,27 +18,27 @@ TrayController::TrayController(std::unique_ptr<TrayIconPort> port, QWidget& wind
       end_program_(std::move(end_program)),
       menu_(std::make_unique<QMenu>()),
       port_(std::move(port)) {
-  menu_->setObjectName(QStringLiteral("PopupMenu1"));
+  menu_->setObjectName(QStringLiteral("trayMenu"));
   auto add = [this](const char* name, const QString& caption) {
     QAction* action = menu_->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
     return action;
   };
-  n17_ = add("N17", QStringLiteral(u"显示主程序(&S)"));
-  n18_ = add("N18", QStringLiteral(u"最小化显示(&M)"));
-  QAction* n19 = add("N19", QStringLiteral(u"与我们联系(&L)"));
-  QAction* n20 = add("N20", QStringLiteral(u"访问Miravelt主页(&V)"));
-  QAction* n21 = add("N21", QStringLiteral(u"关于本软件(&A)"));
-  menu_->addSeparator()->setObjectName(QStringLiteral("N22"));
-  QAction* n23 = add("N23", QStringLiteral(u"退 出(&Exit)"));
-  n17_->setEnabled(false);
+  show_action_ = add("showWindowAction", QStringLiteral(u"显示主程序(&S)"));
+  minimize_action_ = add("minimizeAction", QStringLiteral(u"最小化显示(&M)"));
+  QAction* contact_action = add("contactAction", QStringLiteral(u"与我们联系(&L)"));
+  QAction* home_page_action = add("homePageAction", QStringLiteral(u"访问Miravelt主页(&V)"));
+  QAction* about_action = add("aboutAction", QStringLiteral(u"关于本软件(&A)"));
+  menu_->addSeparator()->setObjectName(QStringLiteral("exitSeparator"));
+  QAction* exit_action = add("exitAction", QStringLiteral(u"退 出(&Exit)"));
+  show_action_->setEnabled(false);
 
-  connect(n17_, &QAction::triggered, this, &TrayController::N17Click);
-  connect(n18_, &QAction::triggered, this, &TrayController::N18Click);
-  connect(n19, &QAction::triggered, this, &TrayController::ContactRequested);
-  connect(n20, &QAction::triggered, this, &TrayController::HomePageRequested);
-  connect(n21, &QAction::triggered, this, &TrayController::AboutRequested);
-  connect(n23, &QAction::triggered, this, &TrayController::N23Click);
+  connect(show_action_, &QAction::triggered, this, &TrayController::ShowWindow);
+  connect(minimize_action_, &QAction::triggered, this, &TrayController::MinimizeToTray);
+  connect(contact_action, &QAction::triggered, this, &TrayController::ContactRequested);
+  connect(home_page_action, &QAction::triggered, this, &TrayController::HomePageRequested);
+  connect(about_action, &QAction::triggered, this, &TrayController::AboutRequested);
+  connect(exit_action, &QAction::triggered, this, &TrayController::ExitProgram);
   connect(port_.get(), &TrayIconPort::Activated, this, &TrayController::OnActivated);
 
   port_->SetIcon(ProgramWindowIcon());
@@ -49,9 +49,9 @@ TrayController::TrayController(std::unique_ptr<TrayIconPort> port, QWidget& wind
 
 TrayController::~TrayController() = default;
 
-void TrayController::N17Click() {
-  n17_->setEnabled(false);
-  n18_->setEnabled(true);
+void TrayController::ShowWindow() {
+  show_action_->setEnabled(false);
+  minimize_action_->setEnabled(true);
   // Clearing the minimised state before showing brings the window back at
   // its size and place from before; after a hide from the menu it is a no-op.
   window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
@@ -60,18 +60,18 @@ void TrayController::N17Click() {
   window_.activateWindow();
 }
 
-void TrayController::N18Click() {
+void TrayController::MinimizeToTray() {
   if (!port_->IsSystemTrayAvailable()) {
     // A hidden window could not come back without a tray: minimise instead.
     window_.showMinimized();
     return;
   }
-  n18_->setEnabled(false);
-  n17_->setEnabled(true);
+  minimize_action_->setEnabled(false);
+  show_action_->setEnabled(true);
   window_.hide();
 }
 
-void TrayController::N23Click() {
+void TrayController::ExitProgram() {
   // Qt ends the program when its last visible window closes; a window that
   // closes while hidden in the tray is not one, so end it here.
   if (window_.close() && end_program_) end_program_();
@@ -82,11 +82,11 @@ void TrayController::WindowMinimized() {
   // minimised in the task bar.
   if (!port_->IsSystemTrayAvailable()) return;
   // The report may come late; the user may have restored the window since.
-  if (window_.isMinimized() && window_.isVisible()) N18Click();
+  if (window_.isMinimized() && window_.isVisible()) MinimizeToTray();
 }
 
 void TrayController::OnActivated(QSystemTrayIcon::ActivationReason reason) {
-  if (reason == QSystemTrayIcon::Trigger) N17Click();
+  if (reason == QSystemTrayIcon::Trigger) ShowWindow();
 }
 
 }  // namespace quorvana::gui

@@ -2,7 +2,7 @@
 // window to the tray, a left click on the icon brings it back, and the icon's
 // menu offers show, hide, the maker commands and exit.
 //
-// The enabled states of "显示主程序(&S)" (N17) and "最小化显示(&M)" (N18) are
+// The enabled states of "显示主程序(&S)" and "最小化显示(&M)" are
 // the only record of where the window is; exactly one is enabled. Hiding and
 // showing touch nothing but the window, so a running crawl goes on. Where the
 // desktop has no tray, nothing could bring a hidden window back, so the
@@ -38,17 +38,17 @@ class TrayController final : public QObject {
                  QObject* parent = nullptr);
   ~TrayController() override;
 
-  // The icon's menu, objectName "PopupMenu1"; its actions are named N17 to N23.
-  QMenu& PopupMenu1() const { return *menu_; }
+  // The icon's menu, objectName "trayMenu".
+  QMenu& Menu() const { return *menu_; }
 
-  // Brings the window back: N17 off, N18 on, un-minimise, show.
-  void N17Click();
-  // Hides the window to the tray: N18 off, N17 on, hide. Without a tray it
+  // Brings the window back: show off, minimise on, un-minimise, show.
+  void ShowWindow();
+  // Hides the window to the tray: minimise off, show on, hide. Without a tray it
   // minimises the window instead and leaves the menu as it is.
-  void N18Click();
+  void MinimizeToTray();
   // Asks the window to close, which passes through its close question also
   // while it is hidden; when it agrees, the program ends.
-  void N23Click();
+  void ExitProgram();
   // The window was minimised: hide it to the tray, unless there is no tray
   // or the window was restored in the meantime.
   void WindowMinimized();
@@ -66,8 +66,8 @@ class TrayController final : public QObject {
   // Declared before the port so the port, which shows the menu, goes first.
   std::unique_ptr<QMenu> menu_;
   std::unique_ptr<TrayIconPort> port_;
-  QAction* n17_ = nullptr;
-  QAction* n18_ = nullptr;
+  QAction* show_action_ = nullptr;
+  QAction* minimize_action_ = nullptr;
 };
 
 }  // namespace quorvana::gui

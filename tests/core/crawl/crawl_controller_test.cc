@@ -63,32 +63,30 @@ class CrawlControllerTest : public ::testing::Test {
  protected:
   CrawlControllerTest() {
     view.keyword = "k";
-    timer1.OnTick([this] { crawl.Timer1Timer(); });
-    timer2.OnTick([this] { crawl.Timer2Timer(); });
+    result_poll.OnTick([this] { crawl.PollResultPage(); });
+    contact_poll.OnTick([this] { crawl.PollContactPage(); });
     crawl.SetObserver(&log);
   }
 
   // Readers free of portal rules: every link is queued as it is; a contact
   // page's first line is the company, its address the web site.
   CrawlReaders Readers() {
-    return {[this](PortalId portal, const PortalHosts&, PageHost& page_host, LinkQueue& queue,
-                   std::string& work_line) {
+    return {[this](PortalId portal, const PortalHosts&, PageHost& page_host, LinkQueue& queue) {
               reader_portals.push_back(portal);
               queue.Clear();
               for (int i = 0; i < page_host.LinkCount(); ++i) {
-                work_line = page_host.LinkAt(i);
-                queue.AddUnique(work_line);
+                queue.AddUnique(page_host.LinkAt(i));
               }
               if (host.current == harvest_fails_at) throw Error("broken link list");
             },
             [this](PortalId portal, PageHost& page_host, const std::string& url,
-                   text::PageLines& page_text, std::string&) -> std::optional<CompanyRecord> {
+                   text::PageLines& page_text) -> std::optional<CompanyRecord> {
               reader_portals.push_back(portal);
               page_text.Assign(page_host.BodyText());
               if (page_text.Count() == 0) return std::nullopt;
               CompanyRecord record;
-              record.CompanyName = page_text.Line(0);
-              record.WebSite = url;
+              record.company_name = page_text.Line(0);
+              record.web_site = url;
               return record;
             }};
   }
@@ -97,7 +95,7 @@ class CrawlControllerTest : public ::testing::Test {
     ++settings_writes;
     status_at_write = view.status[6];
     page_at_write = view.start_page;
-    timer1_at_write = timer1.Enabled();
+    result_poll_at_write = result_poll.Enabled();
     if (settings_failures != 0) {
       if (settings_failures > 0) --settings_failures;
       throw Error("File access denied");
@@ -112,8 +110,8 @@ class CrawlControllerTest : public ::testing::Test {
   }
 
   Phase CurrentPhase() const {
-    bool t1 = timer1.Enabled(), t2 = timer2.Enabled();
-    bool stop = crawl.State().StopRequested;
+    bool t1 = result_poll.Enabled(), t2 = contact_poll.Enabled();
+    bool stop = crawl.State().stop_requested;
     bool idle_buttons = view.search_enabled && view.login_enabled;
     bool busy_buttons = !view.search_enabled && view.stop_enabled && !view.login_enabled;
     if (idle_buttons && !t1 && !t2) return Phase::kIdle;
@@ -128,10 +126,10 @@ class CrawlControllerTest : public ::testing::Test {
     for (char c : script) {
       switch (c) {
         case 'S':
-          crawl.SpeedButton2Click();
+          crawl.StartSearch();
           break;
         case 'X':
-          crawl.SpeedButton3Click();
+          crawl.RequestStop();
           break;
         case 't':
           ASSERT_TRUE(clock.RunNextTick()) << script;
@@ -145,14 +143,14 @@ class CrawlControllerTest : public ::testing::Test {
   std::vector<std::string> Companies() const {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < results.RowCount(); ++i)
-      names.push_back(results.Row(i).CompanyName);
+      names.push_back(results.Row(i).company_name);
     return names;
   }
 
   FakeClock clock;
-  FakeTimer timer1{clock, "Timer1", 8000};
-  FakeTimer timer2{clock, "Timer2", 8000};
-  FakeTimer timer3{clock, "Timer3", 600000};
+  FakeTimer result_poll{clock, "resultPoll", 8000};
+  FakeTimer contact_poll{clock, "contactPoll", 8000};
+  FakeTimer autosave_timer{clock, "autosaveTimer", 600000};
   FakePageHost host;
   FakeSearchBarView view;
   ResultsTable results;
@@ -164,10 +162,10 @@ class CrawlControllerTest : public ::testing::Test {
   int settings_failures = 0;  // the next n writes fail; -1: all of them
   std::string status_at_write;
   int page_at_write = 0;
-  bool timer1_at_write = true;
+  bool result_poll_at_write = true;
 
-  CrawlController crawl{host,     timer1,  timer2,        timer3,
-                        view,     results, PortalHosts{}, [this] { WriteSettings(); },
+  CrawlController crawl{host,     result_poll, contact_poll,  autosave_timer,
+                        view,     results,     PortalHosts{}, [this] { WriteSettings(); },
                         Readers()};
 };
 
@@ -205,8 +203,8 @@ TEST_P(CrawlTransitionTest, EndsInState) {
 
   EXPECT_EQ(CurrentPhase(), c.phase);
   EXPECT_EQ(static_cast<int>(host.navigations.size()), c.navigations);
-  EXPECT_EQ(crawl.State().PollTicks, c.poll_ticks);
-  EXPECT_EQ(crawl.State().LinkCursor, c.link_cursor);
+  EXPECT_EQ(crawl.State().poll_ticks, c.poll_ticks);
+  EXPECT_EQ(crawl.State().link_cursor, c.link_cursor);
   EXPECT_EQ(static_cast<int>(results.RowCount()), c.records);
   EXPECT_EQ(settings_writes, c.settings_writes);
 }
@@ -247,9 +245,9 @@ TEST_F(CrawlControllerTest, WalksQueueInOrderAtThePace) {
   ResultPage(3, {Contact("c")});
   ContactPages({"a", "b", "c"});
 
-  crawl.SpeedButton2Click();
+  crawl.StartSearch();
   clock.Advance(24000);
-  crawl.SpeedButton3Click();
+  crawl.RequestStop();
   clock.Advance(10000);
 
   // The first contact poll keeps the owner's 8000 ms; an empty result page
@@ -263,7 +261,7 @@ TEST_F(CrawlControllerTest, WalksQueueInOrderAtThePace) {
     EXPECT_GE(log.load_times[i] - log.load_times[i - 1], 3000) << "load " << i;
   }
   EXPECT_EQ(Companies(), (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_EQ(results.Row(1).WebSite, Contact("b"));  // the reader got CurrentUrl
+  EXPECT_EQ(results.Row(1).web_site, Contact("b"));  // the reader got CurrentUrl
   EXPECT_EQ(host.navigations.size(), 7u);
   EXPECT_EQ(view.start_page, 4);
   EXPECT_EQ(view.address, ResultUrl(4));
@@ -288,32 +286,32 @@ TEST_P(CrawlFirstContactPollTest, Comes8000MsAfterTheLoadWhateverThePace) {
 
 INSTANTIATE_TEST_SUITE_P(Paces, CrawlFirstContactPollTest, ::testing::Values(1, 20));
 
-TEST_F(CrawlControllerTest, PageWithoutMarkIsReadAtThe21stTickWithADocument) {
+TEST_F(CrawlControllerTest, IncompletePageIsReadAtThe21stTickWithADocument) {
   view.pace = 2;
   host.documents_appear = false;
   host.auto_complete = false;
   ResultPage(1, {Contact("a")});
 
-  crawl.SpeedButton2Click();
+  crawl.StartSearch();
   clock.Advance(5 * 2000);  // no document yet: these ticks only wait
-  EXPECT_EQ(crawl.State().PollTicks, 0);
-  EXPECT_TRUE(timer1.Enabled());
+  EXPECT_EQ(crawl.State().poll_ticks, 0);
+  EXPECT_TRUE(result_poll.Enabled());
 
   host.has_document_ = true;
   clock.Advance(20 * 2000);
-  EXPECT_EQ(crawl.State().PollTicks, 20);
+  EXPECT_EQ(crawl.State().poll_ticks, 20);
   EXPECT_EQ(log.events.back(), "page 1 @0");
 
   clock.Advance(2000);
   EXPECT_EQ(log.events.back(), "contact a @52000");
-  EXPECT_EQ(crawl.State().PollTicks, 0);
+  EXPECT_EQ(crawl.State().poll_ticks, 0);
 }
 
 TEST_F(CrawlControllerTest, NavigateErrorsAreSwallowed) {
   host.navigate_throws = true;
   host.has_document_ = true;  // the browser still shows an earlier document
 
-  crawl.SpeedButton2Click();
+  crawl.StartSearch();
   EXPECT_EQ(CurrentPhase(), Phase::kResultWait);
   EXPECT_EQ(view.address, ResultUrl(1));
   for (int i = 0; i < 20; ++i) ASSERT_TRUE(clock.RunNextTick());
@@ -330,7 +328,7 @@ TEST_F(CrawlControllerTest, PaceOutsideTheBoxRangeIsClamped) {
     SCOPED_TRACE(pace);
     view.pace = pace;  // the fake's field bypasses the box's clamp
     Run("SX");
-    EXPECT_EQ(timer1.Interval(), interval);
+    EXPECT_EQ(result_poll.Interval(), interval);
   }
 }
 
@@ -347,7 +345,7 @@ TEST_F(CrawlControllerTest, RefusedSearchChangesNothing) {
       {"阿里巴巴 ", 1, false},     {"", 1, false},
   };
   CompanyRecord kept;
-  kept.CompanyName = "kept";
+  kept.company_name = "kept";
   results.AppendRecord(kept);
   view.autosave = true;
   for (const RefusedSearch& c : cases) {
@@ -356,19 +354,19 @@ TEST_F(CrawlControllerTest, RefusedSearchChangesNothing) {
     view.start_page = c.start_page;
     view.messages.clear();
 
-    crawl.SpeedButton2Click();
+    crawl.StartSearch();
 
     if (c.message) {
       EXPECT_EQ(view.messages, std::vector<std::string>{"起始搜索页数超过最大值！"});
     } else {
       EXPECT_TRUE(view.messages.empty());
     }
-    EXPECT_EQ(crawl.State().Portal, nullptr);
-    EXPECT_EQ(crawl.State().SearchBase, "");
-    EXPECT_EQ(crawl.State().MaxPage, 0);
+    EXPECT_EQ(crawl.State().portal, nullptr);
+    EXPECT_EQ(crawl.State().search_base, "");
+    EXPECT_EQ(crawl.State().max_page, 0);
     EXPECT_TRUE(host.navigations.empty());
-    EXPECT_FALSE(timer1.Enabled());
-    EXPECT_FALSE(timer3.Enabled());
+    EXPECT_FALSE(result_poll.Enabled());
+    EXPECT_FALSE(autosave_timer.Enabled());
     EXPECT_EQ(results.RowCount(), 1u);
     EXPECT_EQ(results.RecordCount(), 1);
     EXPECT_TRUE(view.search_enabled && view.stop_enabled && view.login_enabled);
@@ -382,7 +380,7 @@ TEST_F(CrawlControllerTest, LastPageFinishesPastMaxPage) {
   view.start_page = 999999;
   ResultPage(999999, {});
 
-  crawl.SpeedButton2Click();
+  crawl.StartSearch();
   EXPECT_EQ(host.navigations, std::vector<std::string>{ResultUrl(999999)});
   ASSERT_TRUE(clock.RunNextTick());
 
@@ -393,7 +391,7 @@ TEST_F(CrawlControllerTest, LastPageFinishesPastMaxPage) {
   EXPECT_EQ(page_at_write, 1000000);  // the next run starts there
   EXPECT_EQ(view.status[6], "搜索已经结束!");
 
-  crawl.SpeedButton2Click();
+  crawl.StartSearch();
   EXPECT_EQ(view.messages, std::vector<std::string>{"起始搜索页数超过最大值！"});
 }
 
@@ -435,7 +433,7 @@ TEST_F(CrawlControllerTest, FinishWritesSettingsBeforeTheFinishStatus) {
   Run("SXt");
 
   EXPECT_EQ(settings_writes, 1);
-  EXPECT_FALSE(timer1_at_write);
+  EXPECT_FALSE(result_poll_at_write);
   EXPECT_EQ(status_at_write, "终止搜索...");
   EXPECT_EQ(view.status[6], "搜索已经结束!");
   EXPECT_EQ(log.events.back(), "finished @8000");
@@ -484,16 +482,17 @@ TEST_F(CrawlControllerTest, ReaderErrorWhileStoppingFinishes) {
 TEST_F(CrawlControllerTest, RealReadersErrorOnPageWithoutBodyGoesToNextPage) {
   // The portals' own readers: a result page without a body fails the harvest,
   // which leaves an empty queue.
-  CrawlController real{host, timer1, timer2, timer3, view, results, PortalHosts{}, [] {}};
-  timer1.OnTick([&] { real.Timer1Timer(); });
+  CrawlController real{host, result_poll, contact_poll,  autosave_timer,
+                       view, results,     PortalHosts{}, [] {}};
+  result_poll.OnTick([&] { real.PollResultPage(); });
   host.AddPage(ResultUrl(1), FakePage{"", {}, /*has_body=*/false});
 
-  real.SpeedButton2Click();
+  real.StartSearch();
   ASSERT_TRUE(clock.RunNextTick());
 
   EXPECT_EQ(host.navigations, (std::vector<std::string>{ResultUrl(1), ResultUrl(2)}));
-  EXPECT_EQ(real.State().LinkCursor, 0);
-  EXPECT_EQ(real.State().LinkQueue.Count(), 0);
+  EXPECT_EQ(real.State().link_cursor, 0);
+  EXPECT_EQ(real.State().link_queue.Count(), 0);
 }
 
 TEST_F(CrawlControllerTest, SettingsFailureInFinishTakesThePollsErrorPath) {
@@ -524,8 +523,8 @@ TEST_F(CrawlControllerTest, SecondErrorEscapesThePoll) {
     EXPECT_THROW(clock.RunNextTick(), Error);
 
     EXPECT_EQ(settings_writes, 2);
-    EXPECT_FALSE(timer1.Enabled());
-    EXPECT_FALSE(timer2.Enabled());
+    EXPECT_FALSE(result_poll.Enabled());
+    EXPECT_FALSE(contact_poll.Enabled());
     EXPECT_EQ(view.status[6], "终止搜索...");  // the finish never got there
     EXPECT_TRUE(view.search_enabled);
 
@@ -556,7 +555,7 @@ TEST_F(CrawlControllerTest, LongQueueOfBadAddressesGoesToNextPage) {
   Run("St");
 
   EXPECT_EQ(host.navigations, (std::vector<std::string>{ResultUrl(1), ResultUrl(2)}));
-  EXPECT_EQ(crawl.State().LinkCursor, 200000);
+  EXPECT_EQ(crawl.State().link_cursor, 200000);
   EXPECT_EQ(results.RowCount(), 0u);
 }
 
@@ -566,9 +565,9 @@ TEST_F(CrawlControllerTest, SearchWhileStoppingDropsThePendingContactPoll) {
   Run("St");  // contact a loads at 8000, its poll is due at 16000
   clock.Advance(1000);
 
-  crawl.SpeedButton3Click();
-  crawl.SpeedButton2Click();
-  EXPECT_FALSE(timer2.Enabled());
+  crawl.RequestStop();
+  crawl.StartSearch();
+  EXPECT_FALSE(contact_poll.Enabled());
   EXPECT_EQ(CurrentPhase(), Phase::kResultWait);
   clock.Advance(8000);
 
@@ -586,9 +585,9 @@ TEST_F(CrawlControllerTest, NewSearchResetsPollTicksForEveryPortal) {
     SCOPED_TRACE(portal);
     view.portal = portal;
     Run("Sttt");
-    ASSERT_EQ(crawl.State().PollTicks, 3);
+    ASSERT_EQ(crawl.State().poll_ticks, 3);
     Run("XS");
-    EXPECT_EQ(crawl.State().PollTicks, 0);
+    EXPECT_EQ(crawl.State().poll_ticks, 0);
     EXPECT_EQ(host.navigations.back(), ResultUrl(1, portal));
     Run("X");
   }
@@ -617,7 +616,7 @@ TEST_F(CrawlControllerTest, StatusPanelsAndButtons) {
     view.keyword = "k";
     view.start_page = 7;
     ResultPage(7, {});
-    timer1.SetEnabled(false);
+    result_poll.SetEnabled(false);
 
     Run(c.script);
 
@@ -628,12 +627,13 @@ TEST_F(CrawlControllerTest, StatusPanelsAndButtons) {
     EXPECT_EQ(view.search_enabled, c.search);
     EXPECT_EQ(view.stop_enabled, c.stop);
     EXPECT_EQ(view.login_enabled, c.login);
+    EXPECT_EQ(crawl.IsRunning(), !c.search);
   }
 }
 
 TEST_F(CrawlControllerTest, SearchEmptiesTheTable) {
   CompanyRecord old;
-  old.CompanyName = "old";
+  old.company_name = "old";
   results.AppendRecord(old);
 
   Run("S");
@@ -650,38 +650,38 @@ TEST_F(CrawlControllerTest, AutosaveTimerFollowsTheBoxAtSearchAndResultPages) {
   view.autosave = true;
 
   Run("S");
-  ASSERT_TRUE(timer3.Enabled());
-  std::int64_t due = timer3.Due();
+  ASSERT_TRUE(autosave_timer.Enabled());
+  std::int64_t due = autosave_timer.Due();
 
   Run("t");  // contact a loads: the box is not looked at
   view.autosave = false;
-  EXPECT_TRUE(timer3.Enabled());
+  EXPECT_TRUE(autosave_timer.Enabled());
   Run("t");  // page 2 loads
-  EXPECT_FALSE(timer3.Enabled());
+  EXPECT_FALSE(autosave_timer.Enabled());
 
   view.autosave = true;
   Run("t");  // page 2 is empty: page 3 loads
-  EXPECT_TRUE(timer3.Enabled());
-  EXPECT_NE(timer3.Due(), due);
-  due = timer3.Due();
+  EXPECT_TRUE(autosave_timer.Enabled());
+  EXPECT_NE(autosave_timer.Due(), due);
+  due = autosave_timer.Due();
   Run("Xt");  // the finish leaves a pending autosave armed
   EXPECT_EQ(CurrentPhase(), Phase::kIdle);
-  EXPECT_TRUE(timer3.Enabled());
-  EXPECT_EQ(timer3.Due(), due);
+  EXPECT_TRUE(autosave_timer.Enabled());
+  EXPECT_EQ(autosave_timer.Due(), due);
 
   view.autosave = false;
   Run("S");
-  EXPECT_FALSE(timer3.Enabled());
+  EXPECT_FALSE(autosave_timer.Enabled());
 }
 
 TEST_F(CrawlControllerTest, ArmingAnArmedAutosaveKeepsItsCountdown) {
   ResultPage(1, {});
   view.autosave = true;
   Run("S");
-  std::int64_t due = timer3.Due();
+  std::int64_t due = autosave_timer.Due();
   Run("ttt");  // three more result pages load
   EXPECT_EQ(view.start_page, 4);
-  EXPECT_EQ(timer3.Due(), due);
+  EXPECT_EQ(autosave_timer.Due(), due);
 }
 
 // The headless crawl stops after a number of result pages this way.
@@ -689,7 +689,7 @@ class StopAtPage final : public CrawlObserver {
  public:
   StopAtPage(CrawlController& crawl, int page) : crawl_(crawl), page_(page) {}
   void ResultPageLoading(int page) override {
-    if (page == page_) crawl_.SpeedButton3Click();
+    if (page == page_) crawl_.RequestStop();
   }
 
  private:

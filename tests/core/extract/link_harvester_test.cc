@@ -15,15 +15,13 @@ using Links = std::vector<std::string>;
 const char kResultPage[] = "http://s.example.com/result/1.html";
 
 // The queue after harvesting a result page that holds `links`.
-Links Harvest(PortalId portal, const Links& links, const PortalHosts& hosts = {},
-              std::string* work_line = nullptr) {
+Links Harvest(PortalId portal, const Links& links, const PortalHosts& hosts = {}) {
   testing::FakePageHost host;
   host.AddPage(kResultPage, {.links = links});
   host.Navigate(kResultPage);
   LinkQueue queue;
   queue.AddUnique("http://left.over/from/the/last/page");
-  std::string line;
-  HarvestLinks(portal, hosts, host, queue, work_line ? *work_line : line);
+  HarvestLinks(portal, hosts, host, queue);
   return queue.Entries();
 }
 
@@ -132,18 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {}}),
     [](const ::testing::TestParamInfo<HarvestCase>& info) { return info.param.name; });
 
-TEST(HarvestLinksTest, MainHostRuleRewritesEvenWhenItDoesNotQueue) {
-  std::string work_line;
-  EXPECT_EQ(Harvest(PortalId::kA, {"http://www.a.example.com/company/detail/intro/zeta.html"}, {},
-                    &work_line),
+TEST(HarvestLinksTest, MainHostRuleQueuesNothingForADetailIntroLink) {
+  EXPECT_EQ(Harvest(PortalId::kA, {"http://www.a.example.com/company/detail/intro/zeta.html"}),
             Links{});
-  EXPECT_EQ(work_line, "http://www.a.example.com/company/company_contact.htm?member_id=intro/zeta");
-}
-
-TEST(HarvestLinksTest, WorkLineHoldsTheLastLinkExamined) {
-  std::string work_line;
-  Harvest(PortalId::kB, {"http://acme.b2b.b.example.com/", "http://elsewhere/"}, {}, &work_line);
-  EXPECT_EQ(work_line, "http://elsewhere/");
 }
 
 // The copy position follows the configured prefixes, so other host lengths
@@ -166,8 +155,7 @@ TEST(HarvestLinksTest, PageWithoutLinkListThrowsAndLeavesTheQueueEmpty) {
   host.Navigate(kResultPage);
   LinkQueue queue;
   queue.AddUnique("http://left.over/");
-  std::string work_line;
-  EXPECT_THROW(HarvestLinks(PortalId::kA, {}, host, queue, work_line), Error);
+  EXPECT_THROW(HarvestLinks(PortalId::kA, {}, host, queue), Error);
   EXPECT_EQ(queue.Count(), 0);
 }
 
@@ -177,8 +165,8 @@ class BrokenLinksHost final : public PageHost {
   BrokenLinksHost(Links links, int count) : links_(std::move(links)), count_(count) {}
   void Navigate(const std::string&) override {}
   bool HasDocument() override { return true; }
-  int LoadedMark() const override { return 9; }
-  void SetLoadedMark(int) override {}
+  bool IsDocumentComplete() const override { return true; }
+  void ClearDocumentComplete() override {}
   std::string BodyText() override { return {}; }
   int LinkCount() override { return count_; }
   std::string LinkAt(int index) override {
@@ -194,8 +182,7 @@ class BrokenLinksHost final : public PageHost {
 TEST(HarvestLinksTest, FailurePartWayKeepsWhatWasQueued) {
   BrokenLinksHost host({"http://acme.b2b.b.example.com/", "http://zeta.b2b.b.example.com/"}, 5);
   LinkQueue queue;
-  std::string work_line;
-  EXPECT_THROW(HarvestLinks(PortalId::kB, {}, host, queue, work_line), Error);
+  EXPECT_THROW(HarvestLinks(PortalId::kB, {}, host, queue), Error);
   EXPECT_EQ(queue.Entries(), (Links{"http://acme.b2b.b.example.com/pubinfo/businesscard.html",
                                     "http://zeta.b2b.b.example.com/pubinfo/businesscard.html"}));
 }

@@ -21,9 +21,9 @@ using testing::TempDir;
 TEST(AutosaveLineTest, FieldsAsStored) {
   CompanyRecord r;
   EXPECT_EQ(AutosaveLine(r), ";;;;;;;;");
-  r.CompanyName = "深圳";
-  r.Phone = " 0755 ";
-  r.Address = "a;b";
+  r.company_name = "深圳";
+  r.phone = " 0755 ";
+  r.address = "a;b";
   EXPECT_EQ(AutosaveLine(r), "深圳;; 0755 ;;;;;;a;b");
 }
 
@@ -38,9 +38,10 @@ class RecordingCursor final : public BusyCursor {
 class AutosaverTest : public ::testing::Test {
  protected:
   AutosaverTest()
-      : timer3_(clock_, "Timer3", 0),
-        autosaver_(table_, dir_.path(), [this] { SaveSettingsStandIn(); }, timer3_, cursor_) {
-    timer3_.OnTick([this] { autosaver_.Timer3Timer(); });
+      : autosave_timer_(clock_, "autosaveTimer", 0),
+        autosaver_(
+            table_, dir_.path(), [this] { SaveSettingsStandIn(); }, autosave_timer_, cursor_) {
+    autosave_timer_.OnTick([this] { autosaver_.OnAutosaveTimer(); });
   }
 
   void SaveSettingsStandIn() {
@@ -54,8 +55,8 @@ class AutosaverTest : public ::testing::Test {
 
   void AddRows() {
     CompanyRecord r;
-    r.CompanyName = "甲";
-    r.Address = "a;b";
+    r.company_name = "甲";
+    r.address = "a;b";
     table_.AppendRecord(r);
     table_.AppendRecord(CompanyRecord{});
   }
@@ -64,7 +65,7 @@ class AutosaverTest : public ::testing::Test {
   TempDir dir_;
   ResultsTable table_;
   FakeClock clock_;
-  FakeTimer timer3_;
+  FakeTimer autosave_timer_;
   RecordingCursor cursor_;
   bool settings_fail_ = false;
   std::vector<std::string> autosave_at_settings_;
@@ -78,7 +79,7 @@ TEST_F(AutosaverTest, WritesSettingsFirstThenEveryRowUnderTheBusyCursor) {
   EXPECT_EQ(autosave_at_settings_, std::vector<std::string>{"old"});
   EXPECT_EQ(dir_.Read("autosave.txt"), kRows);
   EXPECT_EQ(cursor_.calls, (std::vector<bool>{true, false}));
-  EXPECT_EQ(timer3_.Interval(), Autosaver::kTimer3Interval);
+  EXPECT_EQ(autosave_timer_.Interval(), Autosaver::kAutosaveIntervalMs);
 }
 
 TEST_F(AutosaverTest, SettingsFailureLeavesAutosaveUntouched) {
@@ -120,25 +121,25 @@ TEST_F(AutosaverTest, SaveProgressWritesWhatTheAutosaveWrites) {
   EXPECT_EQ(dir_.Read("autosave.txt"), kRows);
 }
 
-TEST_F(AutosaverTest, Timer3FiresOnceAfterTenMinutes) {
+TEST_F(AutosaverTest, AutosaveTimerFiresOnceAfterTenMinutes) {
   AddRows();
-  timer3_.SetEnabled(true);
-  clock_.Advance(Autosaver::kTimer3Interval - 1);
+  autosave_timer_.SetEnabled(true);
+  clock_.Advance(Autosaver::kAutosaveIntervalMs - 1);
   EXPECT_FALSE(Exists("autosave.txt"));
   clock_.Advance(1);
-  EXPECT_FALSE(timer3_.Enabled());
+  EXPECT_FALSE(autosave_timer_.Enabled());
   EXPECT_EQ(dir_.Read("autosave.txt"), kRows);
   EXPECT_TRUE(Exists("quorvadir.ini"));
-  clock_.Advance(10 * Autosaver::kTimer3Interval);
-  EXPECT_EQ(timer3_.ticks(), 1);
+  clock_.Advance(10 * Autosaver::kAutosaveIntervalMs);
+  EXPECT_EQ(autosave_timer_.ticks(), 1);
 }
 
-TEST_F(AutosaverTest, Timer3TickWithEmptyTableWritesNothing) {
+TEST_F(AutosaverTest, AutosaveTickWithEmptyTableWritesNothing) {
   dir_.Write("autosave.txt", "old");
-  timer3_.SetEnabled(true);
-  clock_.Advance(Autosaver::kTimer3Interval);
-  EXPECT_EQ(timer3_.ticks(), 1);
-  EXPECT_FALSE(timer3_.Enabled());
+  autosave_timer_.SetEnabled(true);
+  clock_.Advance(Autosaver::kAutosaveIntervalMs);
+  EXPECT_EQ(autosave_timer_.ticks(), 1);
+  EXPECT_FALSE(autosave_timer_.Enabled());
   EXPECT_EQ(dir_.Read("autosave.txt"), "old");
   EXPECT_FALSE(Exists("quorvadir.ini"));
   EXPECT_TRUE(cursor_.calls.empty());

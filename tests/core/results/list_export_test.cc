@@ -27,7 +27,7 @@ class ListExportTest : public ::testing::Test {
   ListExportTest() {
     table_.AppendRecord(Record("甲"));
     CompanyRecord second = Record("乙");
-    second.Phone.clear();
+    second.phone.clear();
     table_.AppendRecord(second);
     table_.AppendRecord(Record("丙"));
   }
@@ -61,15 +61,15 @@ TEST_F(ListExportTest, ColumnListRejectsAColumnOutsideTheRowBeforeWriting) {
 TEST(FullRecordLineTest, EveryRowStaysNineFields) {
   CompanyRecord r;
   EXPECT_EQ(FullRecordLine(r), "||||||||");
-  r.CompanyName = "a|b";
-  r.Contact = "张三\r\n李四";
-  r.Address = "深圳\n";
+  r.company_name = "a|b";
+  r.contact = "张三\r\n李四";
+  r.address = "深圳\n";
   EXPECT_EQ(FullRecordLine(r), "a b|张三  李四|||||||深圳 ");
   // A double-byte character whose second byte is "|" goes whole; other
   // double-byte characters, and a "|" after a lone lead byte, are kept apart.
   r = CompanyRecord{};
-  r.CompanyName = "\x81|x\x81";
-  r.Contact = "\x81\x40";
+  r.company_name = "\x81|x\x81";
+  r.contact = "\x81\x40";
   EXPECT_EQ(FullRecordLine(r), " x\x81|\x81\x40|||||||");
 }
 
@@ -85,11 +85,11 @@ TEST(CsvTest, Utf8WithBomHeaderAndQuoting) {
   TempDir dir;
   ResultsTable table;
   CompanyRecord r;
-  r.CompanyName = "深圳\"机械\"";
-  r.Contact = "a,b";
-  r.Phone = "1\r\n2";
-  r.Fax.push_back('\x81');  // half a character: replaced, the next comma stays
-  r.Address = "plain";
+  r.company_name = "深圳\"机械\"";
+  r.contact = "a,b";
+  r.phone = "1\r\n2";
+  r.fax.push_back('\x81');  // half a character: replaced, the next comma stays
+  r.address = "plain";
   table.AppendRecord(r);
   WriteCsv(dir.File("out.csv"), table);
   EXPECT_EQ(dir.Read("out.csv"),

@@ -62,7 +62,7 @@ class AboutBoxTest final : public QObject {
   void WindowSettings() {
     RecordingOpener opener;
     AboutBox box(opener.Opener());
-    QCOMPARE(box.objectName(), QStringLiteral("TForm2"));
+    QCOMPARE(box.objectName(), QStringLiteral("aboutBox"));
     QCOMPARE(box.windowTitle(), QStringLiteral(u"关于本软件"));
     QCOMPARE(box.size(), QSize(280, 217));
     QVERIFY(!box.windowIcon().isNull());
@@ -76,7 +76,7 @@ class AboutBoxTest final : public QObject {
 
     // One panel filling the box, with a sunken box bevel.
     box.show();
-    const auto& panel = Child<QFrame>(box, "Panel1");
+    const auto& panel = Child<QFrame>(box, "aboutPanel");
     QCOMPARE(panel.geometry(), box.rect());
     QCOMPARE(panel.frameShape(), QFrame::Box);
     QCOMPARE(panel.frameShadow(), QFrame::Sunken);
@@ -98,12 +98,12 @@ class AboutBoxTest final : public QObject {
     QTest::newRow("logo") << "ProgramIcon" << QPoint(20, 8) << QSize(66, 46) << "";
     QTest::newRow("product") << "ProductName" << QPoint(104, 16) << QSize() << "Quorvana";
     QTest::newRow("version") << "Version" << QPoint(208, 14) << QSize() << "Ver 2.9";
-    QTest::newRow("credit line") << "Image1" << QPoint(20, 64) << QSize(188, 18) << "";
-    QTest::newRow("link 1") << "cwHyperLink1" << QPoint(16, 88) << QSize()
+    QTest::newRow("credit line") << "creditLine" << QPoint(20, 64) << QSize(188, 18) << "";
+    QTest::newRow("link 1") << "mainSiteLink" << QPoint(16, 88) << QSize()
                             << quorvana::gui::MakerMainSite();
-    QTest::newRow("link 3") << "cwHyperLink3" << QPoint(16, 108) << QSize()
+    QTest::newRow("link 3") << "forumLink" << QPoint(16, 108) << QSize()
                             << quorvana::gui::MakerHomePage();
-    QTest::newRow("link 2") << "cwHyperLink2" << QPoint(16, 130) << QSize()
+    QTest::newRow("link 2") << "salesLink" << QPoint(16, 130) << QSize()
                             << QStringLiteral(u"QQ：55501990  电话：010-5555-0199");
     QTest::newRow("OK") << "OKButton" << QPoint(207, 156) << QSize(50, 25)
                         << QStringLiteral(u"确 定");
@@ -115,7 +115,7 @@ class AboutBoxTest final : public QObject {
     QFETCH(QString, text);
     AboutBox box(RecordingOpener().Opener());
     box.show();
-    const auto& panel = Child(box, "Panel1");
+    const auto& panel = Child(box, "aboutPanel");
     auto* control = panel.findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->parentWidget(), &panel);
@@ -156,9 +156,9 @@ class AboutBoxTest final : public QObject {
   void EachLinkOpensItsOwnTarget_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("target");
-    QTest::newRow("main site") << "cwHyperLink1" << quorvana::gui::MakerMainSite();
-    QTest::newRow("forum") << "cwHyperLink3" << quorvana::gui::MakerForum();
-    QTest::newRow("sales mail") << "cwHyperLink2" << quorvana::gui::MakerSalesMail();
+    QTest::newRow("main site") << "mainSiteLink" << quorvana::gui::MakerMainSite();
+    QTest::newRow("forum") << "forumLink" << quorvana::gui::MakerForum();
+    QTest::newRow("sales mail") << "salesLink" << quorvana::gui::MakerSalesMail();
   }
   void EachLinkOpensItsOwnTarget() {
     QFETCH(QString, name);
@@ -204,19 +204,19 @@ class AboutBoxTest final : public QObject {
     RecordingOpener opener;
     AboutBox box(opener.Opener());
     MakerCommands commands(box, opener.Opener());
-    commands.N20Click();
-    commands.N14Click();
+    commands.OpenHomePage();
+    commands.ContactMaker();
     QCOMPARE(opener.opened,
              (QList<QUrl>{QUrl(quorvana::gui::MakerHomePage()), QUrl(quorvana::gui::MakerMail())}));
     QCOMPARE(opener.opened[0].scheme(), QStringLiteral("http"));
     QCOMPARE(opener.opened[1].scheme(), QStringLiteral("mailto"));
     // The home page is what the home-page link shows, not where it leads.
-    const auto& link3 = Child<HyperlinkLabel>(box, "cwHyperLink3");
-    QCOMPARE(QUrl(link3.text()), opener.opened[0]);
-    QVERIFY(link3.Url() != opener.opened[0]);
+    const auto& forum_link = Child<HyperlinkLabel>(box, "forumLink");
+    QCOMPARE(QUrl(forum_link.text()), opener.opened[0]);
+    QVERIFY(forum_link.Url() != opener.opened[0]);
     // No browser: nothing shown, nothing thrown.
     opener.result = false;
-    commands.N20Click();
+    commands.OpenHomePage();
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
   }
 
@@ -238,14 +238,14 @@ class AboutBoxTest final : public QObject {
         QCOMPARE(QApplication::activeModalWidget(), box);
         // Asked again while open (from the tray menu): no second modal loop.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("Recursive")));
-        commands.N15Click();
+        commands.ShowAbout();
         QVERIFY(box->isVisible());
         const int ticks_then = ticks;
         QTRY_VERIFY(ticks > ticks_then + 2);
         checked = true;
         QTest::keyClick(box, Qt::Key_Return);
       });
-      commands.N15Click();
+      commands.ShowAbout();
       QVERIFY(checked);
       QVERIFY(!box->isVisible());
     }

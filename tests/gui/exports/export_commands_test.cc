@@ -13,12 +13,12 @@ namespace {
 
 CompanyRecord Row(const char* name, const char* phone, const char* mobile) {
   CompanyRecord r;
-  r.CompanyName = text::Utf8ToGbk(name);
-  r.Phone = phone;
-  r.Mobile = mobile;
-  r.Fax = "fax";
-  r.WebSite = "www.example.com";
-  r.MemberCode = "m1";
+  r.company_name = text::Utf8ToGbk(name);
+  r.phone = phone;
+  r.mobile = mobile;
+  r.fax = "fax";
+  r.web_site = "www.example.com";
+  r.member_code = "m1";
   return r;
 }
 
@@ -50,12 +50,13 @@ class ExportCommandsTest final : public QObject {
   void eachCommandExportsItsColumn_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("telephone N6") << int{kExportPhone} << QByteArray("0755-1\r\n\r\n0755-3\r\n");
-    QTest::newRow("mobile N2") << int{kExportMobile} << QByteArray("139\r\n\r\n\r\n");
-    QTest::newRow("fax N3") << int{kExportFax} << QByteArray("fax\r\nfax\r\nfax\r\n");
-    QTest::newRow("web site N4") << int{kExportWebSite}
-                                 << QByteArray("www.example.com\r\nwww.example.com\r\nwww.example.com\r\n");
-    QTest::newRow("member code N5") << int{kExportMemberCode} << QByteArray("m1\r\nm1\r\nm1\r\n");
+    QTest::newRow("telephone") << int{kExportPhone} << QByteArray("0755-1\r\n\r\n0755-3\r\n");
+    QTest::newRow("mobile") << int{kExportMobile} << QByteArray("139\r\n\r\n\r\n");
+    QTest::newRow("fax") << int{kExportFax} << QByteArray("fax\r\nfax\r\nfax\r\n");
+    QTest::newRow("web site") << int{kExportWebSite}
+                              << QByteArray(
+                                     "www.example.com\r\nwww.example.com\r\nwww.example.com\r\n");
+    QTest::newRow("member code") << int{kExportMemberCode} << QByteArray("m1\r\nm1\r\nm1\r\n");
   }
   void eachCommandExportsItsColumn() {
     QFETCH(int, column);

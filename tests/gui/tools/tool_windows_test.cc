@@ -43,7 +43,7 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
-void Click(const QWidget& window) { Child<QToolButton>(window, "SpeedButton1").click(); }
+void Click(const QWidget& window) { Child<QToolButton>(window, "runButton").click(); }
 
 }  // namespace
 
@@ -61,23 +61,26 @@ class ToolWindowsTest final : public QObject {
   void ConverterStartsAsDesigned() {
     AnsweringDialogs dialogs;
     FieldConverterWindow window(dialogs);
-    QCOMPARE(window.objectName(), QString("TForm3"));
+    QCOMPARE(window.objectName(), QString("fieldConverterWindow"));
     QCOMPARE(window.windowTitle(), QString("数据格式转换工具"));
     QCOMPARE(window.size(), QSize(305, 248));
     QVERIFY(!(window.windowFlags() & Qt::WindowMinMaxButtonsHint));
     QCOMPARE(window.font().pixelSize(), 12);
-    QCOMPARE(Child<QToolButton>(window, "SpeedButton1").text(), QString("转换名录数据格式项"));
+    QCOMPARE(Child<QToolButton>(window, "runButton").text(), QString("转换名录数据格式项"));
+    const char* const names[] = {"companyNameCheck", "contactCheck",  "phoneCheck",
+                                 "mobileCheck",      "faxCheck",      "webSiteCheck",
+                                 "memberCodeCheck",  "postCodeCheck", "addressCheck"};
     const QStringList captions = {"公司名称", "联系人",   "电话号码", "手机号码", "传真号码",
                                   "互联网站", "网络代码", "邮政编码", "通讯地址"};
     for (int k = 0; k < 9; ++k) {
-      auto& box = Child<QCheckBox>(window, QString("CheckBox%1").arg(k + 1));
+      auto& box = Child<QCheckBox>(window, names[k]);
       QCOMPARE(box.text(), captions[k]);
       QVERIFY(!box.isChecked());
     }
-    QCOMPARE(Child<QLabel>(window, "Label2").text(), QString("总数："));
-    QCOMPARE(Child<QLineEdit>(window, "Edit1").text(), QString("0"));
-    QCOMPARE(Child<QLabel>(window, "Label1").text(), QString("数据项分隔符号："));
-    auto& combo = Child<QComboBox>(window, "ComboBox1");
+    QCOMPARE(Child<QLabel>(window, "countCaption").text(), QString("总数："));
+    QCOMPARE(Child<QLineEdit>(window, "countEdit").text(), QString("0"));
+    QCOMPARE(Child<QLabel>(window, "separatorCaption").text(), QString("数据项分隔符号："));
+    auto& combo = Child<QComboBox>(window, "separatorCombo");
     QVERIFY(combo.isEditable());
     QCOMPARE(combo.currentText(), QString("|"));
     QStringList items;
@@ -95,15 +98,15 @@ class ToolWindowsTest final : public QObject {
               "ABC|x|1|2|3|WWW.A.COM|7|8|9\r\n");
     AnsweringDialogs dialogs;
     FieldConverterWindow window(dialogs);
-    Child<QCheckBox>(window, "CheckBox1").setChecked(true);
-    Child<QCheckBox>(window, "CheckBox6").setChecked(true);
-    Child<QComboBox>(window, "ComboBox1").setCurrentText("，");
+    Child<QCheckBox>(window, "companyNameCheck").setChecked(true);
+    Child<QCheckBox>(window, "webSiteCheck").setChecked(true);
+    Child<QComboBox>(window, "separatorCombo").setCurrentText("，");
     dialogs.paths << in << out;
     Click(window);
     QCOMPARE(dialogs.errors, QStringList());
     QCOMPARE(ReadFile(out), QByteArray("\xC9\xEE\xDB\xDA"
                                        "abc\xA3\xACwww.a.com\r\n"));
-    QCOMPARE(Child<QLineEdit>(window, "Edit1").text(), QString("1"));
+    QCOMPARE(Child<QLineEdit>(window, "countEdit").text(), QString("1"));
 
     QCOMPARE(dialogs.open_requests.size(), 1);
     const auto& open = dialogs.open_requests[0];
@@ -128,7 +131,7 @@ class ToolWindowsTest final : public QObject {
     Click(window);
     QCOMPARE(dialogs.save_requests.size(), 1);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"full.txt"});
-    QCOMPARE(Child<QLineEdit>(window, "Edit1").text(), QString("0"));
+    QCOMPARE(Child<QLineEdit>(window, "countEdit").text(), QString("0"));
     QCOMPARE(dialogs.errors, QStringList());
   }
 
@@ -140,38 +143,38 @@ class ToolWindowsTest final : public QObject {
     Click(window);
     QCOMPARE(dialogs.errors, QStringList{"File not found."});
     QVERIFY(!QFile::exists(dir.filePath("out.txt")));
-    QCOMPARE(Child<QLineEdit>(window, "Edit1").text(), QString("0"));
+    QCOMPARE(Child<QLineEdit>(window, "countEdit").text(), QString("0"));
   }
 
   void ConverterKeepsItsStateBetweenShowings() {
     AnsweringDialogs dialogs;
     FieldConverterWindow window(dialogs);
-    Child<QCheckBox>(window, "CheckBox3").setChecked(true);
-    Child<QComboBox>(window, "ComboBox1").setCurrentText("::");
+    Child<QCheckBox>(window, "phoneCheck").setChecked(true);
+    Child<QComboBox>(window, "separatorCombo").setCurrentText("::");
     QTimer::singleShot(0, &window, &QDialog::reject);
     window.ShowModal();
     QVERIFY(window.isHidden());
-    QVERIFY(Child<QCheckBox>(window, "CheckBox3").isChecked());
-    QCOMPARE(Child<QComboBox>(window, "ComboBox1").currentText(), QString("::"));
+    QVERIFY(Child<QCheckBox>(window, "phoneCheck").isChecked());
+    QCOMPARE(Child<QComboBox>(window, "separatorCombo").currentText(), QString("::"));
   }
 
   void TidierStartsAsDesigned() {
     AnsweringDialogs dialogs;
     FaxTidierWindow window(dialogs);
-    QCOMPARE(window.objectName(), QString("TForm5"));
+    QCOMPARE(window.objectName(), QString("faxTidierWindow"));
     QCOMPARE(window.windowTitle(), QString("传真号格式化整理器"));
     QCOMPARE(window.size(), QSize(318, 268));
-    QCOMPARE(Child<QToolButton>(window, "SpeedButton1").text(), QString("整理传真号码"));
-    QCOMPARE(Child<QLabel>(window, "Label1").text(), QString("错误电话区号列表"));
-    auto& memo = Child<QPlainTextEdit>(window, "Memo1");
-    QCOMPARE(memo.toPlainText(), QString("0999\n0991"));
-    QCOMPARE(memo.height(), 156);
-    Child<QStatusBar>(window, "StatusBar1");
+    QCOMPARE(Child<QToolButton>(window, "runButton").text(), QString("整理传真号码"));
+    QCOMPARE(Child<QLabel>(window, "rejectListCaption").text(), QString("错误电话区号列表"));
+    auto& reject_list = Child<QPlainTextEdit>(window, "rejectList");
+    QCOMPARE(reject_list.toPlainText(), QString("0999\n0991"));
+    QCOMPARE(reject_list.height(), 156);
+    Child<QStatusBar>(window, "statusBar");
     QCOMPARE(window.StatusText(), QString());
-    QCOMPARE(window.OpenDialog1().title, QString());
-    QCOMPARE(window.OpenDialog1().filters, QStringList{"TextFiles(*.txt)"});
-    QCOMPARE(window.SaveDialog1().default_extension, QString("txt"));
-    QVERIFY(!window.SaveDialog1().confirm_overwrite);
+    QCOMPARE(window.open_dialog().title, QString());
+    QCOMPARE(window.open_dialog().filters, QStringList{"TextFiles(*.txt)"});
+    QCOMPARE(window.save_dialog().default_extension, QString("txt"));
+    QVERIFY(!window.save_dialog().confirm_overwrite);
   }
 
   void TidierRunUsesTheEditedRejectList() {
@@ -180,7 +183,7 @@ class ToolWindowsTest final : public QObject {
     WriteFile(fax, "0755-12345678\r\n0991-1234567\r\n021 1234 5678\r\n");
     AnsweringDialogs dialogs;
     FaxTidierWindow window(dialogs);
-    Child<QPlainTextEdit>(window, "Memo1").setPlainText("0999\n 021\n0755");
+    Child<QPlainTextEdit>(window, "rejectList").setPlainText("0999\n 021\n0755");
     dialogs.paths << fax << fax;  // the input file is also the output
     Click(window);
     QCOMPARE(dialogs.errors, QStringList());

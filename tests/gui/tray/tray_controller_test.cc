@@ -32,12 +32,16 @@ class StandInWindow final : public QWidget {
   TrayController* tray = nullptr;
   bool answer_yes = true;
   int questions = 0;
+  int minimize_reports = 0;  // reports that reached the tray
 
  protected:
   void changeEvent(QEvent* event) override {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized()) {
-      QTimer::singleShot(0, this, [this] { tray->WindowMinimized(); });
+      QTimer::singleShot(0, this, [this] {
+        tray->WindowMinimized();
+        ++minimize_reports;
+      });
     }
   }
   void closeEvent(QCloseEvent* event) override {
@@ -68,12 +72,12 @@ struct Rig {
   }
 
   QAction& Item(const char* name) {
-    auto* action = tray->PopupMenu1().findChild<QAction*>(QString::fromLatin1(name));
+    auto* action = tray->Menu().findChild<QAction*>(QString::fromLatin1(name));
     if (action == nullptr) qFatal("no menu item %s", name);
     return *action;
   }
-  bool ShowEnabled() { return Item("N17").isEnabled(); }
-  bool HideEnabled() { return Item("N18").isEnabled(); }
+  bool ShowEnabled() { return Item("showWindowAction").isEnabled(); }
+  bool HideEnabled() { return Item("minimizeAction").isEnabled(); }
   bool CrawlGoesOn() {
     const int then = ticks;
     return QTest::qWaitFor([&] { return ticks > then + 2; });
@@ -91,11 +95,13 @@ class TrayControllerTest final : public QObject {
     QVERIFY(rig.port->shown);
     QCOMPARE(rig.port->tip, QStringLiteral(u"『Quorvana』 V2.9"));
     QVERIFY(!rig.port->icon.isNull());
-    QCOMPARE(rig.port->menu, &rig.tray->PopupMenu1());
-    QCOMPARE(rig.tray->PopupMenu1().objectName(), QStringLiteral("PopupMenu1"));
+    QCOMPARE(rig.port->menu, &rig.tray->Menu());
+    QCOMPARE(rig.tray->Menu().objectName(), QStringLiteral("trayMenu"));
 
-    const QList<QAction*> items = rig.tray->PopupMenu1().actions();
-    const QStringList names = {"N17", "N18", "N19", "N20", "N21", "N22", "N23"};
+    const QList<QAction*> items = rig.tray->Menu().actions();
+    const QStringList names = {"showWindowAction", "minimizeAction", "contactAction",
+                               "homePageAction",   "aboutAction",    "exitSeparator",
+                               "exitAction"};
     const QStringList captions = {
         QStringLiteral(u"显示主程序(&S)"), QStringLiteral(u"最小化显示(&M)"),
         QStringLiteral(u"与我们联系(&L)"), QStringLiteral(u"访问Miravelt主页(&V)"),
@@ -105,8 +111,8 @@ class TrayControllerTest final : public QObject {
     for (int i = 0; i < items.size(); ++i) {
       QCOMPARE(items[i]->objectName(), names[i]);
       QCOMPARE(items[i]->text(), captions[i]);
-      QCOMPARE(items[i]->isSeparator(), names[i] == u"N22");
-      QCOMPARE(items[i]->isEnabled(), names[i] != u"N17");  // the window is shown
+      QCOMPARE(items[i]->isSeparator(), names[i] == u"exitSeparator");
+      QCOMPARE(items[i]->isEnabled(), names[i] != u"showWindowAction");  // the window is shown
     }
     QVERIFY(rig.window.isVisible());
   }
@@ -139,7 +145,7 @@ class TrayControllerTest final : public QObject {
     const QRect before = rig.window.geometry();
 
     if (hide == u"minimise") rig.window.showMinimized();
-    if (hide == u"menu") rig.Item("N18").trigger();
+    if (hide == u"menu") rig.Item("minimizeAction").trigger();
     QTRY_VERIFY(!rig.window.isVisible());
     QVERIFY(rig.ShowEnabled());
     QVERIFY(!rig.HideEnabled());
@@ -148,7 +154,7 @@ class TrayControllerTest final : public QObject {
     QVERIFY(rig.CrawlGoesOn());
 
     if (show == u"click") rig.port->Click(QSystemTrayIcon::Trigger);
-    if (show == u"menu") rig.Item("N17").trigger();
+    if (show == u"menu") rig.Item("showWindowAction").trigger();
     QVERIFY(rig.window.isVisible());
     QVERIFY(!rig.window.isMinimized());
     QCOMPARE(rig.window.geometry(), before);
@@ -170,7 +176,7 @@ class TrayControllerTest final : public QObject {
     QFETCH(QSystemTrayIcon::ActivationReason, reason);
     QFETCH(bool, shows);
     Rig rig;
-    rig.tray->N18Click();
+    rig.tray->MinimizeToTray();
     rig.port->Click(reason);
     QCOMPARE(rig.window.isVisible(), shows);
     QCOMPARE(rig.ShowEnabled(), !shows);
@@ -188,7 +194,7 @@ class TrayControllerTest final : public QObject {
     Rig rig;
     rig.window.showMinimized();
     rig.window.showNormal();  // before the queued report arrives
-    QTest::qWait(20);
+    QTRY_VERIFY(rig.window.minimize_reports > 0);
     QVERIFY(rig.window.isVisible());
     QVERIFY(rig.HideEnabled());
   }
@@ -198,14 +204,14 @@ class TrayControllerTest final : public QObject {
     QVERIFY(rig.port->shown);  // shown anyway, in case a tray comes later
 
     rig.window.showMinimized();
-    QTest::qWait(20);
+    QTRY_VERIFY(rig.window.minimize_reports > 0);
     QVERIFY(rig.window.isVisible());
     QVERIFY(rig.window.isMinimized());
     QVERIFY(!rig.ShowEnabled());
     QVERIFY(rig.HideEnabled());
 
     rig.window.showNormal();
-    rig.Item("N18").trigger();  // "最小化显示(&M)" minimises instead of hiding
+    rig.Item("minimizeAction").trigger();  // "最小化显示(&M)" minimises instead of hiding
     QVERIFY(rig.window.isVisible());
     QVERIFY(rig.window.isMinimized());
     QVERIFY(rig.HideEnabled());
@@ -221,9 +227,9 @@ class TrayControllerTest final : public QObject {
   void MakerItemsAskForTheirCommands_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<int>("request");  // 0 contact, 1 home page, 2 about
-    QTest::newRow("contact") << "N19" << 0;
-    QTest::newRow("home page") << "N20" << 1;
-    QTest::newRow("about") << "N21" << 2;
+    QTest::newRow("contact") << "contactAction" << 0;
+    QTest::newRow("home page") << "homePageAction" << 1;
+    QTest::newRow("about") << "aboutAction" << 2;
   }
   void MakerItemsAskForTheirCommands() {
     QFETCH(QString, item);
@@ -250,10 +256,10 @@ class TrayControllerTest final : public QObject {
     QFETCH(bool, hidden);
     QFETCH(bool, answer_yes);
     Rig rig;
-    if (hidden) rig.tray->N18Click();
+    if (hidden) rig.tray->MinimizeToTray();
     rig.window.answer_yes = answer_yes;
 
-    rig.Item("N23").trigger();
+    rig.Item("exitAction").trigger();
     QCOMPARE(rig.window.questions, 1);
     QCOMPARE(rig.program_ends, answer_yes ? 1 : 0);
     if (answer_yes) {
@@ -284,8 +290,8 @@ class TrayControllerTest final : public QObject {
     window.SetMinimizeHandler([&tray] { tray.WindowMinimized(); });
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(1);
-    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("SpeedButton2")),
+    window.findChild<QSpinBox*>(QStringLiteral("paceSpin"))->setValue(1);
+    QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("searchButton")),
                       Qt::LeftButton);
     QCOMPARE(host.navigations.size(), std::size_t{1});
 
@@ -296,7 +302,7 @@ class TrayControllerTest final : public QObject {
 
     port->Click(QSystemTrayIcon::Trigger);
     QVERIFY(window.isVisible());
-    QVERIFY(window.timer(2).Enabled());  // the contact page's poll is still armed
+    QVERIFY(window.contact_poll().Enabled());  // the contact page's poll is still armed
     QCOMPARE(window.StatusText(6), QStringLiteral(u"正在搜索..."));
     QVERIFY(dialogs.errors.isEmpty());
   }

@@ -26,12 +26,18 @@ function(quorvana_add_gtest name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 
-# quorvana_add_qttest(NAME SOURCES a.cc [LIBS x y]): a Qt Test executable,
-# run offscreen by CTest.
+# quorvana_add_qttest(NAME SOURCES a.cc [LIBS x y] [BROWSER]): a Qt Test
+# executable, run offscreen by CTest. BROWSER: over the browser library alone,
+# without the widgets.
 function(quorvana_add_qttest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "BROWSER" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE quorvana_gui quorvana_core Qt6::Test ${ARG_LIBS})
+  if(ARG_BROWSER)
+    target_link_libraries(${name} PRIVATE quorvana_browser)
+  else()
+    target_link_libraries(${name} PRIVATE quorvana_gui)
+  endif()
+  target_link_libraries(${name} PRIVATE quorvana_core Qt6::Test ${ARG_LIBS})
   quorvana_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)

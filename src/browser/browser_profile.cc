@@ -1,9 +1,9 @@
-#include "gui/browser_profile.h"
+#include "browser/browser_profile.h"
 
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
-namespace quorvana::gui {
+namespace quorvana::browser {
 
 QWebEngineProfile* CreateBrowserProfile(const std::string& data_folder, QObject* parent) {
   auto* profile = new QWebEngineProfile(QStringLiteral("quorvana"), parent);
@@ -17,4 +17,4 @@ QWebEngineProfile* CreateBrowserProfile(const std::string& data_folder, QObject*
   return profile;
 }
 
-}  // namespace quorvana::gui
+}  // namespace quorvana::browser

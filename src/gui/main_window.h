@@ -39,12 +39,15 @@ class PageHost;
 class SearchBarView;
 }  // namespace quorvana
 
+namespace quorvana::browser {
+class QtCrawlTimer;
+}  // namespace quorvana::browser
+
 namespace quorvana::gui {
 
 class Dialogs;
 class LenientSpinBox;
 class QtBusyCursor;
-class QtCrawlTimer;
 class ResultsModel;
 class SearchBarAdapter;
 
@@ -96,7 +99,7 @@ class MainWindow final : public QMainWindow {
   const std::string& data_folder() const { return setup_.data_folder; }
   const PortalHosts& hosts() const { return setup_.hosts; }
   CrawlController& crawl() { return *crawl_; }
-  QtCrawlTimer& timer(int number);  // Timer1, Timer2, Timer3
+  browser::QtCrawlTimer& timer(int number);  // Timer1, Timer2, Timer3
   QTreeView* results_view() const { return results_view_; }
   QMenu* results_menu() const { return results_menu_; }
   QString StatusText(int panel) const;
@@ -154,7 +157,7 @@ class MainWindow final : public QMainWindow {
   std::unique_ptr<SearchBarAdapter> search_bar_;
   // Declared before the controller and the autosaver, which use them.
   std::unique_ptr<QtBusyCursor> busy_cursor_;
-  std::array<std::unique_ptr<QtCrawlTimer>, 3> timers_;
+  std::array<std::unique_ptr<browser::QtCrawlTimer>, 3> timers_;
   std::unique_ptr<CrawlController> crawl_;
   std::unique_ptr<Autosaver> autosaver_;
 };

@@ -1,8 +1,8 @@
-#include "gui/crawl/headless_search_bar.h"
+#include "crawl/headless_search_bar.h"
 
 #include <algorithm>
 
-namespace quorvana::gui {
+namespace quorvana {
 
 void HeadlessSearchBar::SetKeyword(const std::string& keyword) {
   if (keyword != keyword_) start_page_ = kMinStartPage;  // as typing does
@@ -21,4 +21,4 @@ void HeadlessSearchBar::SetStatus(int panel, const std::string& text) {
   }
 }
 
-}  // namespace quorvana::gui
+}  // namespace quorvana

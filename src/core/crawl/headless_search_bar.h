@@ -15,7 +15,7 @@
 
 #include "crawl/search_bar_view.h"
 
-namespace quorvana::gui {
+namespace quorvana {
 
 class HeadlessSearchBar final : public SearchBarView {
  public:
@@ -54,4 +54,4 @@ class HeadlessSearchBar final : public SearchBarView {
   std::array<std::string, 7> status_;
 };
 
-}  // namespace quorvana::gui
+}  // namespace quorvana

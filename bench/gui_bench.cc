@@ -19,15 +19,15 @@
 #include <memory>
 #include <vector>
 
+#include "browser/gbk_qt.h"
 #include "crawl/page_host.h"
 #include "gui/dialogs.h"
-#include "gui/gbk_qt.h"
 #include "gui/main_window.h"
 #include "io/error.h"
 
 namespace {
 
-using quorvana::gui::ToGbk;
+using quorvana::browser::ToGbk;
 
 class SilentDialogs final : public quorvana::gui::Dialogs {
  public:

@@ -7,10 +7,6 @@ function(quorvana_gbk_literals target)
   target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GBK)
 endfunction()
 
-# Kept for the targets that call it; the flags themselves come from
-# quorvana_build_flags, which every target links (see the top CMakeLists).
-function(quorvana_warnings target)
-endfunction()
 
 # quorvana_add_gtest(NAME SOURCES a.cc b.cc [LIBS x y] [GBK])
 # One test executable per unit, discovered into CTest.
@@ -26,12 +22,18 @@ function(quorvana_add_gtest name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 
-# quorvana_add_qttest(NAME SOURCES a.cc [LIBS x y]): a Qt Test executable,
-# run offscreen by CTest.
+# quorvana_add_qttest(NAME SOURCES a.cc [LIBS x y] [BROWSER]): a Qt Test
+# executable, run offscreen by CTest. BROWSER: over the browser library alone,
+# without the widgets.
 function(quorvana_add_qttest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "BROWSER" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE quorvana_gui quorvana_core Qt6::Test ${ARG_LIBS})
+  if(ARG_BROWSER)
+    target_link_libraries(${name} PRIVATE quorvana_browser)
+  else()
+    target_link_libraries(${name} PRIVATE quorvana_gui)
+  endif()
+  target_link_libraries(${name} PRIVATE quorvana_core Qt6::Test ${ARG_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)

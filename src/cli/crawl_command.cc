@@ -6,17 +6,12 @@
 // SIGTERM) stops like "终止": the page being read is finished and every row
 // already written stays; a second one ends at once. With --exports, the
 // table is written at the end through the window's export functions. The
-// only command that needs Qt, so it lives in its own library.
-#include <fcntl.h>
-#include <signal.h>
+// only command that needs Qt (the browser library, no widgets), so it lives
+// in its own library; the process set-up is browser::HeadlessSession.
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QLoggingCategory>
-#include <QSocketNotifier>
-#include <QTimer>
-#include <QWebEngineProfile>
+#include <QObject>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -25,12 +20,12 @@
 #include <optional>
 #include <string>
 
+#include "browser/demo_portal.h"
+#include "browser/headless_crawl.h"
+#include "browser/headless_session.h"
+#include "browser/web_page_host.h"
 #include "cli/commands.h"
 #include "crawl/portal_profile.h"
-#include "gui/browser_profile.h"
-#include "gui/crawl/demo_portal.h"
-#include "gui/crawl/headless_crawl.h"
-#include "gui/web_page_host.h"
 #include "io/error.h"
 #include "results/list_export.h"
 #include "settings/data_folder.h"
@@ -40,10 +35,7 @@ namespace quorvana::cli {
 
 namespace {
 
-// Exit status after a Ctrl-C or SIGTERM, as shells report them.
-constexpr int kExitSignalBase = 128;
-// The longest wait for the browser's blank first page.
-constexpr int kWarmUpLimitMs = 5000;
+constexpr const char* kStopping = "stopping after the page being read (again to end at once)";
 
 int WholeNumber(const Arguments& args, const std::string& name, int fallback, int min, int max) {
   if (!args.Has(name)) return fallback;
@@ -97,57 +89,6 @@ void WriteExports(const std::string& folder, const ResultsTable& table) {
   if (!failures.empty()) throw Error(failures);
 }
 
-// SIGINT and SIGTERM into the event loop through a self-pipe: the handler
-// only writes the signal's number, the loop does the rest.
-class StopSignals final {
- public:
-  StopSignals() {
-    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) ThrowIoError(errno);
-    write_end_ = pipe_[1];
-    struct sigaction action {};
-    action.sa_handler = &StopSignals::OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, &old_int_);
-    ::sigaction(SIGTERM, &action, &old_term_);
-  }
-  ~StopSignals() {
-    ::sigaction(SIGINT, &old_int_, nullptr);
-    ::sigaction(SIGTERM, &old_term_, nullptr);
-    write_end_ = -1;
-    ::close(pipe_[0]);
-    ::close(pipe_[1]);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
-  int read_end() const { return pipe_[0]; }
-  // The signals that arrived since the last call, in order.
-  std::string Take() {
-    std::string got;
-    char buffer[16];
-    ssize_t n;
-    while ((n = ::read(pipe_[0], buffer, sizeof buffer)) > 0) got.append(buffer, n);
-    return got;
-  }
-
- private:
-  static void OnSignal(int signal_number) {
-    const int saved = errno;
-    const char byte = static_cast<char>(signal_number);
-    if (write_end_ >= 0) {
-      ssize_t ignored = ::write(write_end_, &byte, 1);  // a full pipe has enough
-      (void)ignored;
-    }
-    errno = saved;
-  }
-
-  static inline volatile sig_atomic_t write_end_ = -1;
-  int pipe_[2] = {-1, -1};
-  struct sigaction old_int_ {};
-  struct sigaction old_term_ {};
-};
-
 class CrawlCommand final : public Command {
  public:
   const char* Name() const override { return "crawl"; }
@@ -175,7 +116,7 @@ class CrawlCommand final : public Command {
   }
 
   int Run(const Arguments& args, std::ostream& out, std::ostream& err) override {
-    gui::HeadlessCrawlSetup setup;
+    browser::HeadlessCrawlSetup setup;
     setup.portal = RequirePortal(args);
     if (!args.Has("keyword")) throw UsageError{"--keyword TEXT is required"};
     setup.keyword = text::Utf8ToGbk(args.Get("keyword"));
@@ -211,7 +152,7 @@ class CrawlCommand final : public Command {
     std::ostream& rows = args.Has("out") ? file : out;
 
     // Before the browser engine starts: it reads the host rule once.
-    gui::DemoPortalLauncher demo;
+    browser::DemoPortalLauncher demo;
     if (args.Has("demo")) {
       demo.Start({ExecutableFolder(), setup.data_folder, args.Get("demo-log")});
       err << "demo: sample portal on 127.0.0.1:" << demo.port() << std::endl;
@@ -233,68 +174,30 @@ class CrawlCommand final : public Command {
     return name;
   }
 
-  static int Crawl(const gui::HeadlessCrawlSetup& setup, std::ostream& rows,
+  static int Crawl(const browser::HeadlessCrawlSetup& setup, std::ostream& rows,
                    const std::optional<std::string>& exports, std::ostream& err) {
-    // No window: offscreen, unless the user chose a platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    static int argc = 1;
-    static char name[] = "quorvana-cli";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quorvana"));
-    // The engine's start-up report is noise on a progress stream; the
-    // user's QT_LOGGING_RULES still win.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
-
-    StopSignals stop_signals;
-    // Pages go before the profile: a profile deleted first crashes WebEngine.
-    std::unique_ptr<QWebEngineProfile> profile(gui::CreateBrowserProfile(setup.data_folder));
-    auto page_host = std::make_unique<gui::WebPageHost>(profile.get());
-    auto crawl = std::make_unique<gui::HeadlessCrawl>(*page_host, setup, rows, err);
-
-    int signal_number = 0;
-    QSocketNotifier notifier(stop_signals.read_end(), QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
-      for (char got : stop_signals.Take()) {
-        if (signal_number != 0) {
-          err << "ended at once; rows written so far: " << crawl->rows_written() << std::endl;
-          QCoreApplication::exit(kExitSignalBase + signal_number);
-          return;
-        }
-        signal_number = static_cast<unsigned char>(got);
-        err << "stopping after the page being read (again to end at once)" << std::endl;
-        crawl->Stop();
-      }
+    browser::HeadlessSession session(QStringLiteral("quorvana"), setup.data_folder);
+    browser::HeadlessCrawl crawl(session.page_host(), setup, rows, err);
+    QObject::connect(&crawl, &browser::HeadlessCrawl::ended, &crawl, [&] {
+      session.Finish(crawl.outcome() == browser::HeadlessCrawl::Outcome::kFinished);
     });
-    QObject::connect(crawl.get(), &gui::HeadlessCrawl::ended, &app, [&] {
-      QCoreApplication::exit(crawl->outcome() == gui::HeadlessCrawl::Outcome::kFinished
-                                 ? (signal_number ? kExitSignalBase + signal_number : kExitOk)
-                                 : kExitFailure);
-    });
-    // The browser's processes start with its first page. A blank page first
-    // keeps that start-up out of the first page's time, so the first pace
-    // gap is a pace like the others.
-    bool started = false;
-    auto start = [&] {
-      if (started) return;
-      started = true;
-      crawl->Start();
-    };
-    QObject::connect(page_host.get(), &gui::WebPageHost::documentCompleted, crawl.get(), start,
-                     Qt::QueuedConnection);
-    QTimer::singleShot(kWarmUpLimitMs, crawl.get(), start);
-    page_host->Navigate("about:blank");
-    const int status = app.exec();
+    const int status = session.Run(
+        [&] { crawl.Start(); },
+        [&](bool at_once) {
+          if (at_once) {
+            err << "ended at once; rows written so far: " << crawl.rows_written() << std::endl;
+            return;
+          }
+          err << kStopping << std::endl;
+          crawl.Stop();
+        });
     // Whatever ended the crawl, the rows read are worth keeping; a search
     // that never started has none, and its old exports stay.
-    if (exports && started && crawl->outcome() != gui::HeadlessCrawl::Outcome::kRefused) {
-      WriteExports(*exports, crawl->results());
-      err << "exports: " << crawl->results().RowCount() << " rows to " << *exports << std::endl;
+    if (exports && session.started() &&
+        crawl.outcome() != browser::HeadlessCrawl::Outcome::kRefused) {
+      WriteExports(*exports, crawl.results());
+      err << "exports: " << crawl.results().RowCount() << " rows to " << *exports << std::endl;
     }
-    crawl.reset();
-    page_host.reset();
-    profile.reset();
     return status;
   }
 };

@@ -4,24 +4,28 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "browser/browser_profile.h"
+#include "browser/web_page_host.h"
 #include "gui/about/about_box.h"
 #include "gui/about/maker_commands.h"
 #include "gui/about/url_opener.h"
-#include "gui/browser_profile.h"
 #include "gui/command_guard.h"
 #include "gui/exports/export_commands.h"
 #include "gui/main_window.h"
 #include "gui/maker_info.h"
+#include "gui/page_view.h"
 #include "gui/tools/fax_tidier_window.h"
 #include "gui/tools/field_converter_window.h"
 #include "gui/tray/program_icon.h"
 #include "gui/tray/system_tray_icon_port.h"
 #include "gui/tray/tray_controller.h"
-#include "gui/web_page_host.h"
 #include "results/list_export.h"
 #include "settings/data_folder.h"
 
 namespace quorvana::gui {
+
+using browser::CreateBrowserProfile;
+using browser::WebPageHost;
 
 Application::Application(const std::string& data_dir_option) {
   QApplication::setApplicationName(QStringLiteral("quorvana"));
@@ -38,7 +42,7 @@ Application::Application(const std::string& data_dir_option) {
   profile_.reset(CreateBrowserProfile(data_folder_));
   page_host_ = std::make_unique<WebPageHost>(profile_.get());
   auto* view = new QWebEngineView();
-  page_host_->AttachView(view);
+  ShowHostPages(*page_host_, view);
 
   main_window_ = std::make_unique<MainWindow>(dialogs_, *page_host_, view,
                                               MainWindowSetup{data_folder_, hosts_});
@@ -59,8 +63,10 @@ Application::Application(const std::string& data_dir_option) {
                                               [&window] { window.repaint(); });
   ExportCommands& exports = *exports_;
   window.SetCommand(Command::kExportAll, [&exports] { exports.ExportAll(); });
-  window.SetCommand(Command::kExportPhones, [&exports] { exports.ExportColumnCommand(kExportPhone); });
-  window.SetCommand(Command::kExportMobiles, [&exports] { exports.ExportColumnCommand(kExportMobile); });
+  window.SetCommand(Command::kExportPhones,
+                    [&exports] { exports.ExportColumnCommand(kExportPhone); });
+  window.SetCommand(Command::kExportMobiles,
+                    [&exports] { exports.ExportColumnCommand(kExportMobile); });
   window.SetCommand(Command::kExportFaxes, [&exports] { exports.ExportColumnCommand(kExportFax); });
   window.SetCommand(Command::kExportWebSites,
                     [&exports] { exports.ExportColumnCommand(kExportWebSite); });

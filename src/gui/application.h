@@ -18,6 +18,10 @@
 class QWebEngineProfile;
 class QWebEngineView;
 
+namespace quorvana::browser {
+class WebPageHost;
+}  // namespace quorvana::browser
+
 namespace quorvana::gui {
 
 class AboutBox;
@@ -27,7 +31,6 @@ class FieldConverterWindow;
 class MainWindow;
 class MakerCommands;
 class TrayController;
-class WebPageHost;
 
 class Application final {
  public:
@@ -48,7 +51,7 @@ class Application final {
   std::string data_folder_;
   PortalHosts hosts_;
   std::unique_ptr<QWebEngineProfile> profile_;
-  std::unique_ptr<WebPageHost> page_host_;
+  std::unique_ptr<browser::WebPageHost> page_host_;
   std::unique_ptr<MainWindow> main_window_;
   std::unique_ptr<AboutBox> about_box_;
   std::unique_ptr<FieldConverterWindow> converter_;

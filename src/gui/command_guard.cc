@@ -4,11 +4,13 @@
 #include <new>
 #include <string>
 
+#include "browser/gbk_qt.h"
 #include "gui/dialogs.h"
-#include "gui/gbk_qt.h"
 #include "io/error.h"
 
 namespace quorvana::gui {
+
+using browser::FromGbk;
 
 namespace {
 

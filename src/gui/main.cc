@@ -8,9 +8,9 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "browser/demo_portal.h"
 #include "gui/application.h"
 #include "gui/command_guard.h"
-#include "gui/crawl/demo_portal.h"
 #include "gui/main_window.h"
 #include "gui/qt_dialogs.h"
 #include "gui/translations.h"
@@ -44,7 +44,7 @@ int main(int argc, char* argv[]) {
 
   const std::string data_dir_option = parser.value(data_dir).toLocal8Bit().toStdString();
   // Before the browser engine starts: it reads the host mapping once.
-  quorvana::gui::DemoPortalLauncher demo_portal;
+  quorvana::browser::DemoPortalLauncher demo_portal;
   if (parser.isSet(demo)) {
     quorvana::gui::QtDialogs dialogs;
     quorvana::gui::Guard(dialogs, nullptr, [&] {

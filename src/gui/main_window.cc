@@ -19,13 +19,13 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "browser/gbk_qt.h"
+#include "browser/qt_crawl_timer.h"
 #include "crawl/crawl_controller.h"
 #include "crawl/page_host.h"
 #include "crawl/portal_profile.h"
 #include "gui/command_guard.h"
-#include "gui/crawl/qt_crawl_timer.h"
 #include "gui/dialogs.h"
-#include "gui/gbk_qt.h"
 #include "gui/lenient_spin_box.h"
 #include "gui/maker_info.h"
 #include "gui/qt_busy_cursor.h"
@@ -35,6 +35,9 @@
 #include "settings/settings_file.h"
 
 namespace quorvana::gui {
+
+using browser::QtCrawlTimer;
+using browser::ToGbk;
 
 namespace {
 

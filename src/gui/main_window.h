@@ -40,12 +40,15 @@ class PageHost;
 class SearchBarView;
 }  // namespace quorvana
 
+namespace quorvana::browser {
+class QtCrawlTimer;
+}  // namespace quorvana::browser
+
 namespace quorvana::gui {
 
 class Dialogs;
 class LenientSpinBox;
 class QtBusyCursor;
-class QtCrawlTimer;
 class ResultsModel;
 class SearchBarAdapter;
 
@@ -97,9 +100,9 @@ class MainWindow final : public QMainWindow {
   const std::string& data_folder() const { return setup_.data_folder; }
   const PortalHosts& hosts() const { return setup_.hosts; }
   CrawlController& crawl() { return *crawl_; }
-  QtCrawlTimer& result_poll() { return *result_poll_; }
-  QtCrawlTimer& contact_poll() { return *contact_poll_; }
-  QtCrawlTimer& autosave_timer() { return *autosave_timer_; }
+  browser::QtCrawlTimer& result_poll() { return *result_poll_; }
+  browser::QtCrawlTimer& contact_poll() { return *contact_poll_; }
+  browser::QtCrawlTimer& autosave_timer() { return *autosave_timer_; }
   QTreeView* results_view() const { return results_view_; }
   QMenu* results_menu() const { return results_menu_; }
   QString StatusText(int panel) const;
@@ -158,9 +161,9 @@ class MainWindow final : public QMainWindow {
   std::unique_ptr<SearchBarAdapter> search_bar_;
   // Declared before the controller and the autosaver, which use them.
   std::unique_ptr<QtBusyCursor> busy_cursor_;
-  std::unique_ptr<QtCrawlTimer> result_poll_;
-  std::unique_ptr<QtCrawlTimer> contact_poll_;
-  std::unique_ptr<QtCrawlTimer> autosave_timer_;
+  std::unique_ptr<browser::QtCrawlTimer> result_poll_;
+  std::unique_ptr<browser::QtCrawlTimer> contact_poll_;
+  std::unique_ptr<browser::QtCrawlTimer> autosave_timer_;
   std::unique_ptr<CrawlController> crawl_;
   std::unique_ptr<Autosaver> autosaver_;
 };

@@ -2,9 +2,11 @@
 
 #include <array>
 
-#include "gui/gbk_qt.h"
+#include "browser/gbk_qt.h"
 
 namespace quorvana::gui {
+
+using browser::FromGbk;
 
 namespace {
 

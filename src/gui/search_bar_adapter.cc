@@ -7,10 +7,13 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "browser/gbk_qt.h"
 #include "gui/dialogs.h"
-#include "gui/gbk_qt.h"
 
 namespace quorvana::gui {
+
+using browser::FromGbk;
+using browser::ToGbk;
 
 SearchBarAdapter::SearchBarAdapter(const SearchBarWidgets& widgets, Dialogs& dialogs,
                                    std::string result_address)

@@ -24,18 +24,18 @@
 #include <memory>
 #include <stdexcept>
 
+#include "browser/gbk_qt.h"
+#include "browser/qt_crawl_timer.h"
 #include "crawl/search_bar_view.h"
 #include "gui/command_guard.h"
-#include "gui/crawl/qt_crawl_timer.h"
-#include "gui/gbk_qt.h"
 #include "io/error.h"
 #include "recording_page_host.h"
 #include "scripted_dialogs.h"
 
 using quorvana::CompanyRecord;
-using quorvana::gui::FromGbk;
+using quorvana::browser::FromGbk;
+using quorvana::browser::ToGbk;
 using quorvana::gui::MainWindow;
-using quorvana::gui::ToGbk;
 using quorvana::gui::testing::RecordingPageHost;
 using quorvana::gui::testing::ScriptedDialogs;
 

@@ -6,9 +6,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "gui/gbk_qt.h"
+#include "browser/gbk_qt.h"
 
 namespace quorvana::gui {
+
+using browser::FromGbk;
+using browser::ToGbk;
 
 FaxTidierWindow::FaxTidierWindow(Dialogs& dialogs, QWidget* parent)
     : ToolWindow(dialogs, parent, "faxTidierWindow", QStringLiteral(u"传真号格式化整理器"),

@@ -9,10 +9,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "gui/gbk_qt.h"
+#include "browser/gbk_qt.h"
 #include "tools/field_converter.h"
 
 namespace quorvana::gui {
+
+using browser::ToGbk;
 
 FieldConverterWindow::FieldConverterWindow(Dialogs& dialogs, QWidget* parent)
     : ToolWindow(dialogs, parent, "fieldConverterWindow", QStringLiteral(u"数据格式转换工具"),

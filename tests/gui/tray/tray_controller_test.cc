@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "fake_tray_icon_port.h"
-#include "gui/crawl/qt_crawl_timer.h"
+#include "browser/qt_crawl_timer.h"
 #include "gui/main_window.h"
 #include "gui/tray/program_icon.h"
 #include "scripted_dialogs.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace quorvana::gui {
+namespace quorvana::browser {
 
 QString FromGbk(std::string_view gbk);
 std::string ToGbk(const QString& text);
 
-}  // namespace quorvana::gui
+}  // namespace quorvana::browser

@@ -35,9 +35,8 @@
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineProfile;
-class QWebEngineView;
 
-namespace quorvana::gui {
+namespace quorvana::browser {
 
 class WebPageHost final : public QObject, public PageHost {
   Q_OBJECT
@@ -53,9 +52,8 @@ class WebPageHost final : public QObject, public PageHost {
   explicit WebPageHost(QWebEngineProfile* profile, QObject* parent = nullptr);
   ~WebPageHost() override;
 
-  // Shows the host's page in `view`, now and after every
-  // replacement of the page.
-  void AttachView(QWebEngineView* view);
+  // The current page; a window shows it in its view, and follows
+  // pageReplaced to show the next one.
   QWebEnginePage* page() const { return page_; }
   void SetRecycleAfter(int loads) { recycle_after_ = loads; }
 
@@ -76,6 +74,9 @@ class WebPageHost final : public QObject, public PageHost {
   void documentCompleted();
   // A new snapshot of the current document is available.
   void snapshotTaken();
+  // The page was replaced by `page` (every `recycle_after` loads); the old
+  // one is deleted later.
+  void pageReplaced(QWebEnginePage* page);
 
  private:
   struct Snapshot {
@@ -95,7 +96,6 @@ class WebPageHost final : public QObject, public PageHost {
   void CompleteWithoutScript();
 
   QWebEngineProfile* profile_;
-  QPointer<QWebEngineView> view_;
   QWebEnginePage* page_ = nullptr;
   int recycle_after_ = kDefaultRecycleAfter;
   int loads_on_page_ = 0;
@@ -120,4 +120,4 @@ class WebPageHost final : public QObject, public PageHost {
   QTimer completion_timer_;
 };
 
-}  // namespace quorvana::gui
+}  // namespace quorvana::browser

@@ -2,7 +2,7 @@
 // the sample portal takes, reads the port, adds the host rule after the flags
 // already set, ends the server with itself and with a dying parent, and
 // explains every way a server can fail to start, leaving none running.
-#include "gui/crawl/demo_portal.h"
+#include "browser/demo_portal.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,7 +18,7 @@
 #include "io/error.h"
 #include "support/temp_dir.h"
 
-namespace quorvana::gui {
+namespace quorvana::browser {
 namespace {
 
 using quorvana::testing::TempDir;
@@ -158,4 +158,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace quorvana::gui
+}  // namespace quorvana::browser

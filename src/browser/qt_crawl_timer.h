@@ -12,7 +12,7 @@
 
 #include "crawl/crawl_timer.h"
 
-namespace quorvana::gui {
+namespace quorvana::browser {
 
 class QtCrawlTimer final : public QObject, public CrawlTimer {
   Q_OBJECT
@@ -34,4 +34,4 @@ class QtCrawlTimer final : public QObject, public CrawlTimer {
   std::function<void()> on_tick_;
 };
 
-}  // namespace quorvana::gui
+}  // namespace quorvana::browser

@@ -1,8 +1,8 @@
-#include "gui/gbk_qt.h"
+#include "browser/gbk_qt.h"
 
 #include "text/encoding.h"
 
-namespace quorvana::gui {
+namespace quorvana::browser {
 
 QString FromGbk(std::string_view gbk) {
   const std::string utf8 = text::GbkToUtf8(gbk);
@@ -14,4 +14,4 @@ std::string ToGbk(const QString& text) {
   return text::Utf8ToGbk(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
-}  // namespace quorvana::gui
+}  // namespace quorvana::browser

@@ -2,26 +2,27 @@
 // the portals do: body text and links come back as the page has them, in GBK;
 // an HTTP error page with a body still completes; a stale load never answers
 // for the next page; a refused connection does not leave the crawl waiting.
-#include "gui/web_page_host.h"
+#include "browser/web_page_host.h"
 
 #include <httplib.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
-#include "gui/gbk_qt.h"
+#include "browser/gbk_qt.h"
 #include "io/error.h"
 #include "text/gbk_text.h"
 
-using quorvana::gui::ToGbk;
-using quorvana::gui::WebPageHost;
+using quorvana::browser::ToGbk;
+using quorvana::browser::WebPageHost;
 
 namespace {
 
@@ -160,12 +161,17 @@ class WebPageHostTest final : public QObject {
   void pageIsReplacedAfterManyLoadsAndKeepsWorking() {
     host_->SetRecycleAfter(2);
     QWebEnginePage* first = host_->page();
+    // A window's view follows the replacement through this signal.
+    std::vector<QWebEnginePage*> replacements;
+    connect(host_.get(), &WebPageHost::pageReplaced, this,
+            [&replacements](QWebEnginePage* page) { replacements.push_back(page); });
     for (const char* path : {"/fast.html", "/missing.html", "/list.html"}) {
       host_->ClearDocumentComplete();
       host_->Navigate(site_.Url(path));
       QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
     }
     QVERIFY(host_->page() != first);
+    QCOMPARE(replacements, std::vector<QWebEnginePage*>{host_->page()});
     QCOMPARE(host_->LinkCount(), 2);
   }
 
@@ -185,7 +191,7 @@ int main(int argc, char* argv[]) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   }
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
+  QGuiApplication app(argc, argv);
   WebPageHostTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -1,6 +1,6 @@
-#include "gui/crawl/qt_crawl_timer.h"
+#include "browser/qt_crawl_timer.h"
 
-namespace quorvana::gui {
+namespace quorvana::browser {
 
 QtCrawlTimer::QtCrawlTimer(const QString& name, int interval_ms, QObject* parent)
     : QObject(parent) {
@@ -29,4 +29,4 @@ void QtCrawlTimer::SetInterval(int milliseconds) {
   timer_.setInterval(milliseconds);  // restarts a running timer
 }
 
-}  // namespace quorvana::gui
+}  // namespace quorvana::browser

@@ -21,7 +21,7 @@
 
 #include <string>
 
-namespace quorvana::gui {
+namespace quorvana::browser {
 
 struct DemoPortalOptions {
   std::string program_folder;  // holds quorvana-sampleportal; ends in "/"
@@ -59,4 +59,4 @@ class DemoPortalLauncher final {
 // QTWEBENGINE_CHROMIUM_FLAGS, after any flags already there.
 void MapAllHostsToLoopback(int port);
 
-}  // namespace quorvana::gui
+}  // namespace quorvana::browser

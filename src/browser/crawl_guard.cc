@@ -1,4 +1,4 @@
-#include "gui/crawl/crawl_guard.h"
+#include "browser/crawl_guard.h"
 
 #include <exception>
 #include <new>
@@ -8,7 +8,7 @@
 #include "io/error.h"
 #include "text/encoding.h"
 
-namespace quorvana::gui {
+namespace quorvana::browser {
 
 namespace {
 
@@ -34,4 +34,4 @@ bool CrawlGuard(std::ostream& err, const std::function<void()>& step) {
   return false;
 }
 
-}  // namespace quorvana::gui
+}  // namespace quorvana::browser

@@ -1,8 +1,8 @@
-#include "gui/crawl/headless_search_bar.h"
+#include "crawl/headless_search_bar.h"
 
 #include <algorithm>
 
-namespace quorvana::gui {
+namespace quorvana {
 
 void HeadlessSearchBar::SetKeyword(const std::string& keyword) {
   if (keyword != keyword_) start_page_ = kMinStartPage;  // as typing does
@@ -15,4 +15,4 @@ void HeadlessSearchBar::SetStartPage(int page) {
 
 void HeadlessSearchBar::SetPace(int seconds) { pace_ = std::clamp(seconds, kMinPace, kMaxPace); }
 
-}  // namespace quorvana::gui
+}  // namespace quorvana

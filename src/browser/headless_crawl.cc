@@ -1,13 +1,13 @@
-#include "gui/crawl/headless_crawl.h"
+#include "browser/headless_crawl.h"
 
 #include <ostream>
 
-#include "gui/crawl/crawl_guard.h"
+#include "browser/crawl_guard.h"
 #include "results/autosaver.h"
 #include "settings/settings_file.h"
 #include "text/encoding.h"
 
-namespace quorvana::gui {
+namespace quorvana::browser {
 
 HeadlessCrawl::HeadlessCrawl(PageHost& page_host, const HeadlessCrawlSetup& setup,
                              std::ostream& rows, std::ostream& progress, QObject* parent)
@@ -103,4 +103,4 @@ void HeadlessCrawl::End(Outcome outcome) {
   emit ended();
 }
 
-}  // namespace quorvana::gui
+}  // namespace quorvana::browser

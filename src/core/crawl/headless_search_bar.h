@@ -13,7 +13,7 @@
 
 #include "crawl/search_bar_view.h"
 
-namespace quorvana::gui {
+namespace quorvana {
 
 class HeadlessSearchBar final : public SearchBarView {
  public:
@@ -59,4 +59,4 @@ class HeadlessSearchBar final : public SearchBarView {
   std::string status_message_;
 };
 
-}  // namespace quorvana::gui
+}  // namespace quorvana

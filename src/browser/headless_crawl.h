@@ -20,14 +20,14 @@
 #include <iosfwd>
 #include <string>
 
+#include "browser/qt_crawl_timer.h"
 #include "crawl/crawl_controller.h"
+#include "crawl/headless_search_bar.h"
 #include "crawl/page_host.h"
 #include "crawl/portal_hosts.h"
-#include "gui/crawl/headless_search_bar.h"
-#include "gui/crawl/qt_crawl_timer.h"
 #include "results/results_table.h"
 
-namespace quorvana::gui {
+namespace quorvana::browser {
 
 struct HeadlessCrawlSetup {
   std::string data_folder;  // ends in "/"; holds the settings file
@@ -97,4 +97,4 @@ class HeadlessCrawl final : public QObject, private CrawlObserver, private Resul
   int rows_written_ = 0;
 };
 
-}  // namespace quorvana::gui
+}  // namespace quorvana::browser

@@ -1,4 +1,4 @@
-#include "gui/crawl/demo_portal.h"
+#include "browser/demo_portal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,7 +16,7 @@
 
 #include "io/error.h"
 
-namespace quorvana::gui {
+namespace quorvana::browser {
 
 namespace {
 
@@ -163,4 +163,4 @@ void MapAllHostsToLoopback(int port) {
   ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
 }
 
-}  // namespace quorvana::gui
+}  // namespace quorvana::browser

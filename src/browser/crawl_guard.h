@@ -9,9 +9,9 @@
 #include <functional>
 #include <iosfwd>
 
-namespace quorvana::gui {
+namespace quorvana::browser {
 
 // True when `step` ran to its end without an error.
 bool CrawlGuard(std::ostream& err, const std::function<void()>& step);
 
-}  // namespace quorvana::gui
+}  // namespace quorvana::browser

@@ -1,16 +1,15 @@
-#include "gui/web_page_host.h"
+#include "browser/web_page_host.h"
 
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
-#include <QWebEngineView>
 
-#include "gui/gbk_qt.h"
+#include "browser/gbk_qt.h"
 #include "io/error.h"
 
-namespace quorvana::gui {
+namespace quorvana::browser {
 
 namespace {
 
@@ -69,7 +68,6 @@ void WebPageHost::CreatePage() {
           [this](QWebEngineNewWindowRequest& request) {
             if (page_) request.openIn(page_);
           });
-  if (view_) view_->setPage(page_);
   loads_on_page_ = 0;
 }
 
@@ -79,13 +77,9 @@ void WebPageHost::ReplacePage() {
   CreatePage();
   ++generation_;
   old->disconnect(this);
+  emit pageReplaced(page_);
   old->deleteLater();
   last_token_.clear();
-}
-
-void WebPageHost::AttachView(QWebEngineView* view) {
-  view_ = view;
-  if (view_ && page_) view_->setPage(page_);
 }
 
 void WebPageHost::Navigate(const std::string& address) {
@@ -234,4 +228,4 @@ std::string WebPageHost::LinkAt(int index) {
   return (*snapshot_->links)[static_cast<std::size_t>(index)];
 }
 
-}  // namespace quorvana::gui
+}  // namespace quorvana::browser

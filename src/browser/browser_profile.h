@@ -10,8 +10,8 @@
 class QObject;
 class QWebEngineProfile;
 
-namespace quorvana::gui {
+namespace quorvana::browser {
 
 QWebEngineProfile* CreateBrowserProfile(const std::string& data_folder, QObject* parent = nullptr);
 
-}  // namespace quorvana::gui
+}  // namespace quorvana::browser

@@ -1,0 +1,73 @@
+// The window's browser area follows the page host: it shows the host's page
+// at once and each page that replaces it, and a view closed before the next
+// replacement is left alone.
+#include "gui/page_view.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <memory>
+
+#include "browser/web_page_host.h"
+
+using quorvana::browser::WebPageHost;
+using quorvana::gui::ShowHostPages;
+
+class PageViewTest final : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    profile_ = new QWebEngineProfile(this);  // off the record: tests leave no files
+  }
+
+  void viewShowsEveryPageOfTheHost() {
+    WebPageHost host(profile_);
+    host.SetRecycleAfter(1);
+    QWebEngineView view;
+    ShowHostPages(host, &view);
+    QCOMPARE(view.page(), host.page());
+    QPointer<QWebEnginePage> first = host.page();
+
+    host.Navigate("about:blank");
+    host.Navigate("about:blank");  // the second load replaces the page
+    QVERIFY(host.page() != first.data());
+    QCOMPARE(view.page(), host.page());
+    // The old page is deleted later, not under the view's feet.
+    QVERIFY(first);
+    QTRY_VERIFY(!first);
+    QCOMPARE(view.page(), host.page());
+  }
+
+  void closedViewIsNotTouched() {
+    WebPageHost host(profile_);
+    host.SetRecycleAfter(1);
+    auto view = std::make_unique<QWebEngineView>();
+    ShowHostPages(host, view.get());
+    host.Navigate("about:blank");
+    view.reset();
+    host.Navigate("about:blank");  // replaces the page with no view left
+    QVERIFY(host.page() != nullptr);
+  }
+
+ private:
+  QWebEngineProfile* profile_ = nullptr;
+};
+
+int main(int argc, char* argv[]) {
+  // Chromium cannot start its sandbox as root.
+  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  }
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  PageViewTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "page_view_test.moc"

@@ -16,8 +16,11 @@ set -eu
 
 cli=$1 portal_exe=$2 work=$3 portal=$4 keyword=$5
 pace=1 pages=2
-# Timer ticks may come a little early; what matters is the pace, not the ms.
-min_gap_ms=950
+# The log times requests as the server receives them, not navigations: on a
+# busy machine one request may reach it late and narrow the next gap by a
+# few hundred ms. A crawl that ignored its pace would send its pages tens of
+# milliseconds apart, so this still tells the two apart.
+min_gap_ms=750
 
 . "$(dirname "$0")/browser_env.sh"
 

@@ -192,7 +192,13 @@ void WebPageHost::OnSnapshot(quint64 generation, quint64 request, bool after_fin
 
   Snapshot snapshot{token, href, std::nullopt, std::nullopt};
   const QVariant text = map.value(QStringLiteral("text"));
-  if (IsText(text)) snapshot.body = ToGbk(text.toString());
+  if (IsText(text)) {
+    // Pages lay labels out with &nbsp;, which GBK lacks: as "?" bytes a label
+    // like "电&nbsp;&nbsp;话：" would never match the reader's.
+    QString body = text.toString();
+    body.replace(QChar(0x00A0), QLatin1Char(' '));
+    snapshot.body = ToGbk(body);
+  }
   const QVariant links = map.value(QStringLiteral("links"));
   if (links.typeId() == QMetaType::QVariantList) {
     std::vector<std::string> addresses;

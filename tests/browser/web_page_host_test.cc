@@ -53,6 +53,11 @@ class LocalSite {
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));
       res.set_content(Page(QStringLiteral(u"<div>慢页面</div>")), "text/html; charset=gbk");
     });
+    // Label blanks laid out as no-break spaces, as portals often do.
+    server_.Get("/nbsp.html", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(Page(QStringLiteral(u"<div>电&nbsp;&nbsp;话：0755-1&nbsp;</div>")),
+                      "text/html; charset=gbk");
+    });
     server_.Get("/fast.html", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(Page(QStringLiteral(u"<div>快页面</div>")), "text/html; charset=gbk");
     });
@@ -108,6 +113,15 @@ class WebPageHostTest final : public QObject {
     QCOMPARE(host_->LinkAt(0), site_.Url("/contact/1.html"));  // resolved against the page
     QCOMPARE(host_->LinkAt(1), std::string("http://other.example.com/x?a=1"));
     QVERIFY_THROWS_EXCEPTION(quorvana::Error, host_->LinkAt(2));
+  }
+
+  void noBreakSpacesReachTheReadersAsBlanks() {
+    host_->ClearDocumentComplete();
+    host_->Navigate(site_.Url("/nbsp.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
+    quorvana::text::PageLines lines(host_->BodyText());
+    // GBK has no no-break space: unconverted, the label would read "电??话：".
+    QCOMPARE(lines.Line(0), Gbk(u"电  话：0755-1 "));
   }
 
   void httpErrorPageWithBodyCompletes() {

@@ -1,4 +1,5 @@
-// Conversions between GBK (code page 936) and Unicode, through iconv.
+// Conversions between GBK (code page 936) and Unicode, by tables that are
+// built from iconv once, so that any text converts in linear time.
 //
 // Used only at the edges: the browser, widgets, the terminal and the keyword
 // encoder. A character that GBK cannot hold becomes "?"; invalid input bytes

@@ -1,6 +1,7 @@
 #include "text/gbk_text.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quorvana::text {
 
@@ -129,15 +130,44 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 void PageLines::Assign(std::string_view text) {
-  lines_ = SplitLines(text);
-  for (std::string& line : lines_) {
-    if (line.size() > kLineLimit) line = std::string(CutBytes(line, kLineLimit));
+  Clear();
+  text = text.substr(0, std::numeric_limits<std::uint32_t>::max());
+  text_.assign(text);
+  const char* const data = text_.data();
+  const std::size_t size = text_.size();
+  std::size_t start = 0;
+  std::size_t pos = 0;
+  while (pos < size) {
+    const char c = data[pos];
+    if (c != '\r' && c != '\n') {
+      ++pos;
+      continue;
+    }
+    starts_.push_back(static_cast<std::uint32_t>(start));
+    if (c == '\r' && pos + 1 < size && data[pos + 1] == '\n') ++pos;
+    start = ++pos;
   }
+  if (start < size) starts_.push_back(static_cast<std::uint32_t>(start));
+  if (!starts_.empty()) starts_.push_back(static_cast<std::uint32_t>(size));
 }
 
-std::string PageLines::Line(int index) const {
+void PageLines::Clear() {
+  text_.clear();
+  starts_.clear();
+  // Gives the memory of a huge page back rather than keeping it for the next.
+  text_.shrink_to_fit();
+  starts_.shrink_to_fit();
+}
+
+std::string_view PageLines::LineView(int index) const {
   if (index < 0 || index >= Count()) return {};
-  return lines_[static_cast<std::size_t>(index)];
+  const std::size_t i = static_cast<std::size_t>(index);
+  const std::size_t start = starts_[i];
+  std::size_t end = starts_[i + 1];
+  // A line holds no CR or LF, so any at its end belong to its line end.
+  if (end > start && text_[end - 1] == '\n') --end;
+  if (end > start && text_[end - 1] == '\r') --end;
+  return CutBytes(std::string_view(text_).substr(start, end - start), kLineLimit);
 }
 
 }  // namespace quorvana::text

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,10 @@ std::string Decimal(long long value);
 // The body text of a page as lines, the way a plain multi-line edit holds it:
 // split at CR LF, LF or CR; a final empty line is not counted; a line reads as
 // at most 4096 bytes; a line past the end reads empty.
+//
+// One copy of the text and four bytes per line: a page of nothing but line
+// breaks costs a small multiple of its size, not a string per line. Text past
+// 4 GiB - 1 bytes is dropped.
 class PageLines {
  public:
   static constexpr std::size_t kLineLimit = 4096;
@@ -71,12 +76,17 @@ class PageLines {
   explicit PageLines(std::string_view text) { Assign(text); }
 
   void Assign(std::string_view text);
-  void Clear() { lines_.clear(); }
-  int Count() const { return static_cast<int>(lines_.size()); }
-  std::string Line(int index) const;
+  void Clear();
+  int Count() const { return starts_.empty() ? 0 : static_cast<int>(starts_.size() - 1); }
+  std::string Line(int index) const { return std::string(LineView(index)); }
+  // The same bytes as Line, valid until the next Assign or Clear.
+  std::string_view LineView(int index) const;
 
  private:
-  std::vector<std::string> lines_;
+  std::string text_;
+  // Where each line starts, then where the text after the last line end
+  // starts; empty for no lines.
+  std::vector<std::uint32_t> starts_;
 };
 
 // Splits a whole file's text at CR LF, LF or CR, without the line ends. A

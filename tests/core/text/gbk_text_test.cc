@@ -91,6 +91,31 @@ TEST(PageLinesTest, LineAccess) {
   EXPECT_EQ(PageLines("").Count(), 0);
 }
 
+// Every way line ends can follow each other: the lines are those of
+// SplitLines, each cut as a page line is.
+TEST(PageLinesTest, LinesAreThoseOfSplitLinesWhateverTheLineEnds) {
+  for (std::string_view text :
+       {"\r", "\n", "\r\n", "\n\r", "\r\r\n", "a\r\rb", "a\n\r\nb\r", "\r\n\r\n", "ab",
+        "a\r\n\nb\n\n\n", "\n\nx"}) {
+    const std::vector<std::string> expected = SplitLines(text);
+    PageLines lines(text);
+    ASSERT_EQ(lines.Count(), static_cast<int>(expected.size())) << text;
+    for (int i = 0; i < lines.Count(); ++i) {
+      EXPECT_EQ(lines.Line(i), expected[static_cast<std::size_t>(i)]) << text << " line " << i;
+    }
+  }
+}
+
+TEST(PageLinesTest, ReassignAndClearDropTheOldText) {
+  PageLines lines("old\nlines\n");
+  lines.Assign("new");
+  EXPECT_EQ(lines.Count(), 1);
+  EXPECT_EQ(lines.Line(0), "new");
+  lines.Clear();
+  EXPECT_EQ(lines.Count(), 0);
+  EXPECT_EQ(lines.Line(0), "");
+}
+
 TEST(PageLinesTest, LongLineReadsAs4096BytesWithoutHalfCharacter) {
   std::string line = std::string(4095, 'x') + "中"_gbk;
   PageLines lines(line);

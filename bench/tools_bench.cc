@@ -1,11 +1,11 @@
-// Throughput and peak memory of the two list tools over a generated list of
-// 1,000,000 lines (about 60 MB each), written into /tmp when the bench starts
-// and removed at its end.
+// Throughput and peak memory of the two list tools over generated lists of
+// 1,000,000 lines each (full records: about 148 MB; faxes: about 17.5 MB),
+// written into /tmp when the bench starts and removed at its end.
 //
 // Peak memory is the process's ru_maxrss, which only grows: the converter
 // runs first, so its figure is its own; the tidier's includes the converter's.
-// Aims: 100 MB/s or more each; the converter flat under 20 MB; the tidier
-// under twice the input size.
+// Aims: the converter 1 GB/s and flat under 20 MB above the program's own
+// size; the tidier 250 MB/s and under twice the input size.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -60,28 +60,28 @@ void Generate(const std::string& path, LineFn line_for) {
   std::fclose(f);
 }
 
+// A full record of typical length: about 148 bytes with its CR LF.
 int RecordLine(int i, char* out, std::size_t size) {
-  return std::snprintf(out, size, "%sABC%s%06d|%s|0755-8%07d|138%08d|0755-2%07d|WWW.A%d.COM\r\n",
-                       "深圳"_gbk.c_str(), "机械"_gbk.c_str(), i, "张生"_gbk.c_str(), i, i, i,
-                       i % 1000);
+  return std::snprintf(out, size,
+                       "%sABC%s%06d|%s|0755-8%07d|138%08d|0755-2%07d|WWW.ABC%d.COM|abc%06d|"
+                       "518000|%s%d%s\r\n",
+                       "深圳市宝安区"_gbk.c_str(), "机械设备有限公司"_gbk.c_str(), i,
+                       "张先生"_gbk.c_str(), i, i, i, i % 1000, i,
+                       "深圳市宝安区西乡街道宝源路"_gbk.c_str(), i % 1000, "号"_gbk.c_str());
 }
 
-// A mix of the styles the tidier meets; about 60 bytes a line, most of them
-// tidied over their whole length.
+// A mix of the styles the tidier meets, about 17.5 bytes a line as in real
+// fax lists: plain, full-width, country prefix, blanks.
 int FaxLine(int i, char* out, std::size_t size) {
   switch (i % 4) {
-    case 0:  // cut at ",", kept
-      return std::snprintf(out, size, "%s %03d %04d , 0755 - 8123 4567 / 8001 8002 8003 8\r\n",
-                           "０７５５ ８"_gbk.c_str(), i % 1000, i % 10000);
-    case 1:  // full-width and doubled hyphens, too long
-      return std::snprintf(out, size, "%s%d   0755--1234--5678 22 33 44\r\n",
-                           "０７５５-８１２３４５６"_gbk.c_str(), i % 10);
-    case 2:  // country prefix, cut at "/", kept
-      return std::snprintf(out, size, "86-755-8%07d / 0755 8765 4321 %s 8800 8801 8802 8\r\n", i,
-                           "总机"_gbk.c_str());
-    default:  // blanks and hyphens all along, too long
-      return std::snprintf(out, size, "0086 755 %08d  -- 0755 - 8765 - 4321 -- 0755 - 87654\r\n",
-                           i);
+    case 0:
+      return std::snprintf(out, size, "0755-8%07d\r\n", i);
+    case 1:
+      return std::snprintf(out, size, "%s%07d\r\n", "０７５５-８"_gbk.c_str(), i);
+    case 2:
+      return std::snprintf(out, size, "86-755-8%07d\r\n", i);
+    default:
+      return std::snprintf(out, size, "0086 755 8%07d\r\n", i);
   }
 }
 

@@ -1,8 +1,9 @@
 // convert and tidy-fax: the two list tools over files, without the window.
 //
-// List files are GBK, as the windows read and write them; --utf8 converts
-// them at the file edge. --sep and --reject come from the UTF-8 command line
-// and are always converted to GBK.
+// List files are GBK, as the windows read and write them; a UTF-8 input is
+// found and read as GBK with a note on stderr, and --utf8 reads and writes
+// UTF-8 on purpose. An input that is no text is refused. --sep and --reject come from the UTF-8
+// command line and are always converted to GBK.
 #include <ostream>
 
 #include "cli/commands.h"
@@ -43,6 +44,11 @@ tools::ListEncoding Encoding(const Arguments& args) {
   return args.Has("utf8") ? tools::ListEncoding::kUtf8 : tools::ListEncoding::kGbk;
 }
 
+// Without --utf8 a UTF-8 input is read as GBK and the output is GBK.
+void TellUtf8Input(const std::string& path, std::ostream& err) {
+  err << path << ": UTF-8 text, converted to GBK (--utf8 keeps UTF-8 in and out)\n";
+}
+
 void RequireInAndOut(const Arguments& args) {
   if (args.positional.size() != 2) throw UsageError{"needs an input file and an output file"};
 }
@@ -58,15 +64,17 @@ class ConvertCommand final : public Command {
            "      print the number of lines written";
   }
   std::vector<std::string> Flags() const override { return {"utf8"}; }
-  int Run(const Arguments& args, std::ostream& out, std::ostream&) override {
+  int Run(const Arguments& args, std::ostream& out, std::ostream& err) override {
     if (!args.Has("fields")) throw UsageError{"--fields LIST is required"};
     RequireInAndOut(args);
     tools::FieldSelection selection;
     selection.ticked = ParseFields(args.Get("fields"));
     selection.separator = text::Utf8ToGbk(args.Get("sep", "|"));
-    out << tools::ConvertFieldList(args.positional[0], args.positional[1], selection,
-                                   Encoding(args))
-        << "\n";
+    bool from_utf8 = false;
+    std::int64_t count = tools::ConvertFieldList(args.positional[0], args.positional[1], selection,
+                                                 Encoding(args), &from_utf8);
+    if (from_utf8) TellUtf8Input(args.positional[0], err);
+    out << count << "\n";
     return kExitOk;
   }
 };
@@ -82,7 +90,7 @@ class TidyFaxCommand final : public Command {
            "      print the number kept";
   }
   std::vector<std::string> Flags() const override { return {"utf8"}; }
-  int Run(const Arguments& args, std::ostream& out, std::ostream&) override {
+  int Run(const Arguments& args, std::ostream& out, std::ostream& err) override {
     RequireInAndOut(args);
     std::vector<std::string> reject_list = tools::DefaultRejectList();
     if (args.Has("reject")) {
@@ -92,7 +100,11 @@ class TidyFaxCommand final : public Command {
       }
     }
     tools::FaxTidier tidier;
-    out << tidier.Run(args.positional[0], args.positional[1], reject_list, Encoding(args)) << "\n";
+    bool from_utf8 = false;
+    std::size_t kept =
+        tidier.Run(args.positional[0], args.positional[1], reject_list, Encoding(args), &from_utf8);
+    if (from_utf8) TellUtf8Input(args.positional[0], err);
+    out << kept << "\n";
     return kExitOk;
   }
 };

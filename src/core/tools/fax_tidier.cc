@@ -8,6 +8,7 @@
 #include "io/text_file.h"
 #include "text/encoding.h"
 #include "text/gbk_text.h"
+#include "tools/list_text_check.h"
 
 namespace quorvana::tools {
 
@@ -143,14 +144,25 @@ bool KeepFaxNumber(std::string_view number, const std::vector<std::string>& reje
 std::vector<std::string> DefaultRejectList() { return {"0999", "0991"}; }
 
 std::size_t FaxTidier::Run(const std::string& input_path, const std::string& output_path,
-                           const std::vector<std::string>& reject_list, ListEncoding encoding) {
+                           const std::vector<std::string>& reject_list, ListEncoding encoding,
+                           bool* converted_from_utf8) {
   ListText text;
   try {
     text = ListText::Read(input_path);
   } catch (const Error&) {
     throw Error("Cannot open file " + NameForMessage(input_path));
   }
-  if (encoding == ListEncoding::kUtf8) text = ListText(text::Utf8ToGbk(text.view()));
+  ListTextSniffer sniffer;
+  sniffer.Feed(text.view());
+  const ListTextKind kind = HasNul(text.view()) ? ListTextKind::kNotText : sniffer.Result();
+  if (kind == ListTextKind::kNotText) throw Error(NotTextMessage(input_path));
+  const bool from_utf8 = encoding == ListEncoding::kUtf8 || kind == ListTextKind::kUtf8;
+  if (converted_from_utf8) *converted_from_utf8 = encoding == ListEncoding::kGbk && from_utf8;
+  if (from_utf8) {
+    std::string_view bytes = text.view();
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);  // no part of the first line
+    text = ListText(text::Utf8ToGbk(bytes));
+  }
   source_lines_.clear();
   source_text_ = std::move(text);
   source_lines_ = SplitViews(source_text_.view());
@@ -179,8 +191,19 @@ void FaxTidier::Save(const std::string& output_path, ListEncoding encoding) cons
     throw Error("Cannot create file " + NameForMessage(output_path));
   }
   // A failure past creation (a full disk...) keeps its own message; the
-  // target stays as it was either way.
-  for (const std::string& number : kept_numbers_) writer->WriteLine(LineToDisk(number, encoding));
+  // target stays as it was either way. Written in blocks of 1 MiB.
+  std::string block;
+  block.reserve((std::size_t{1} << 20) + 64);
+  auto flush = [&] {
+    writer->Write(encoding == ListEncoding::kUtf8 ? text::GbkToUtf8(block) : block);
+    block.clear();
+  };
+  for (const std::string& number : kept_numbers_) {
+    block.append(number);
+    block.append("\r\n");
+    if (block.size() >= (std::size_t{1} << 20)) flush();
+  }
+  flush();
   writer->Commit();
 }
 

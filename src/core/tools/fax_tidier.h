@@ -33,10 +33,13 @@ class FaxTidier {
   // with the kept numbers (CR LF after each; 0 bytes when none). Returns
   // the number kept. Throws Error "Cannot open file <name>" leaving both
   // lists as they were, or "Cannot create file <name>" with KeptNumbers
-  // already holding the new result. `reject_list` lines are GBK.
+  // already holding the new result. `reject_list` lines are GBK. An input
+  // that is no text is refused (Error(NotTextMessage)) with both lists as
+  // they were; with kGbk a UTF-8 input is read as GBK and
+  // *converted_from_utf8 set, kUtf8 reads and writes UTF-8.
   std::size_t Run(const std::string& input_path, const std::string& output_path,
                   const std::vector<std::string>& reject_list,
-                  ListEncoding encoding = ListEncoding::kGbk);
+                  ListEncoding encoding = ListEncoding::kGbk, bool* converted_from_utf8 = nullptr);
 
   const std::vector<std::string_view>& SourceLines() const { return source_lines_; }
   const std::vector<std::string>& KeptNumbers() const { return kept_numbers_; }

@@ -1,7 +1,18 @@
 #include "tools/field_converter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "io/error.h"
 #include "io/text_file.h"
+#include "text/encoding.h"
 #include "text/gbk_text.h"
+#include "tools/list_text_check.h"
 
 namespace quorvana::tools {
 
@@ -68,29 +79,282 @@ std::string ConvertFieldLine(std::string_view line, const FieldSelection& select
   return out;
 }
 
+namespace {
+
+constexpr std::size_t kBlock = std::size_t{1} << 20;  // reads and writes of 1 MiB
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+
+std::uint64_t Load(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// True when a word of bytes below 0x80 holds the byte `c`.
+bool HasByte(std::uint64_t word, char c) {
+  std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+  return ((x - kOnes) & ~x & kHighBits) != 0;
+}
+
+// ASCII capitals of a word of bytes below 0x80 lowered.
+std::uint64_t LowerWord(std::uint64_t word) {
+  std::uint64_t from_a = word + kOnes * (0x80 - 'A');
+  std::uint64_t past_z = word + kOnes * (0x80 - 'Z' - 1);
+  return word | (((from_a & ~past_z) & kHighBits) >> 2);
+}
+
+char LowerByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+// Copies [p, end) to d with ASCII capitals lowered, a double-byte character
+// as one unit; returns the end of what was written. Words of eight one-byte
+// characters go at once.
+char* CopyLowered(const char* p, const char* end, char* d) {
+  while (p < end) {
+    if (end - p >= 8) {
+      std::uint64_t word = Load(p);
+      if ((word & kHighBits) == 0) {
+        word = LowerWord(word);
+        std::memcpy(d, &word, sizeof word);
+        p += 8;
+        d += 8;
+        continue;
+      }
+    }
+    if (text::IsLeadByte(static_cast<unsigned char>(*p)) && p + 1 < end) {
+      d[0] = p[0];
+      d[1] = p[1];
+      p += 2;
+      d += 2;
+    } else {
+      *d++ = LowerByte(*p++);
+    }
+  }
+  return d;
+}
+
+// The field converter over blocks of whole lines: the same result as
+// ConvertFieldLine line by line, without a copy or an allocation per line.
+class BlockConverter {
+ public:
+  explicit BlockConverter(const FieldSelection& selection) : selection_(selection) {
+    for (int k = 1; k < CompanyRecord::kFieldCount; ++k) any_after_first_ |= selection.ticked[k];
+    // One spare byte before the first line: see ConvertLine.
+    buffer_.resize(kBlock + 1);
+  }
+
+  // Converts every line of `lines` (each ended by LF; the last may lack it
+  // only when `last` is set) into the output buffer.
+  void ConvertLines(std::string_view lines) {
+    const char* p = lines.data();
+    const char* const end = p + lines.size();
+    while (p < end) {
+      const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+      const char* stop = lf ? lf : end;
+      ConvertLine(p, stop);
+      ++count_;
+      p = lf ? lf + 1 : end;
+    }
+  }
+
+  bool Full() const { return used_ - 1 >= kBlock; }
+  std::string_view Output() const { return {buffer_.data() + 1, used_ - 1}; }
+  void ClearOutput() { used_ = 1; }
+  std::int64_t count() const { return count_; }
+
+ private:
+  void ConvertLine(const char* begin, const char* end) {
+    // Trimmed: a CR before the LF goes with the other bytes <= 32.
+    while (begin < end && static_cast<unsigned char>(*begin) <= 0x20) ++begin;
+    while (end > begin && static_cast<unsigned char>(end[-1]) <= 0x20) --end;
+
+    // The first eight "|" that are characters of their own.
+    const char* bars[CompanyRecord::kFieldCount - 1];
+    int found = 0;
+    const char* p = begin;
+    while (found < CompanyRecord::kFieldCount - 1) {
+      while (end - p >= 8) {
+        std::uint64_t word = Load(p);
+        if ((word & kHighBits) != 0 || HasByte(word, kFieldSeparator)) break;
+        p += 8;
+      }
+      if (p == end) break;
+      if (*p == kFieldSeparator) {
+        bars[found++] = p++;
+      } else if (text::IsLeadByte(static_cast<unsigned char>(*p)) && p + 1 < end) {
+        p += 2;
+      } else {
+        ++p;
+      }
+    }
+    std::string_view fields[CompanyRecord::kFieldCount];
+    const char* field_start = begin;
+    for (int k = 0; k < found; ++k) {
+      fields[k] = std::string_view(field_start, bars[k] - field_start);
+      field_start = bars[k] + 1;
+    }
+    fields[CompanyRecord::kFieldCount - 1] = std::string_view(field_start, end - field_start);
+
+    const std::string& separator = selection_.separator;
+    std::size_t need = static_cast<std::size_t>(end - begin) +
+                       separator.size() * (CompanyRecord::kFieldCount - 1) + 2;
+    if (used_ + need > buffer_.size()) buffer_.resize(used_ + need + kBlock);
+
+    // A leading one-byte separator is dropped. The line is then written one
+    // byte early, over the byte before it, which is put back afterwards.
+    bool drop = false;
+    if (separator.size() == 1) {
+      if (!selection_.ticked[0]) {
+        drop = any_after_first_;
+      } else if (!fields[0].empty()) {
+        drop = LowerByte(fields[0][0]) == separator[0];
+      } else {
+        drop = any_after_first_;
+      }
+    }
+    char* const line_start = buffer_.data() + used_ - (drop ? 1 : 0);
+    const char saved = *line_start;
+    char* d = line_start;
+    if (selection_.ticked[0])
+      d = CopyLowered(fields[0].data(), fields[0].data() + fields[0].size(), d);
+    for (int k = 1; k < CompanyRecord::kFieldCount; ++k) {
+      if (!selection_.ticked[k]) continue;
+      std::memcpy(d, separator.data(), separator.size());
+      d += separator.size();
+      d = CopyLowered(fields[k].data(), fields[k].data() + fields[k].size(), d);
+    }
+    if (drop) *line_start = saved;
+    *d++ = '\r';
+    *d++ = '\n';
+    used_ = static_cast<std::size_t>(d - buffer_.data());
+  }
+
+  const FieldSelection& selection_;
+  bool any_after_first_ = false;
+  std::string buffer_;
+  std::size_t used_ = 1;
+  std::int64_t count_ = 0;
+};
+
+// The input file, read in blocks.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0) ThrowIoError(errno);
+    struct stat st;
+    if (::fstat(fd_, &st) == 0) {
+      // A folder opens on Linux; say so now rather than at the first read.
+      if (S_ISDIR(st.st_mode)) {
+        ::close(fd_);
+        ThrowIoError(EISDIR);
+      }
+      regular_ = S_ISREG(st.st_mode);
+    }
+  }
+  ~InputFile() { ::close(fd_); }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Up to `size` bytes into `into`; 0 at the end.
+  std::size_t Read(char* into, std::size_t size) {
+    for (;;) {
+      ssize_t n = ::read(fd_, into, size);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) ThrowIoError(errno);
+    }
+  }
+  bool regular() const { return regular_; }
+  void Rewind() {
+    if (::lseek(fd_, 0, SEEK_SET) != 0) ThrowIoError(errno);
+  }
+
+ private:
+  int fd_;
+  bool regular_ = false;
+};
+
+}  // namespace
+
 std::int64_t ConvertFieldList(const std::string& input_path, const std::string& output_path,
-                              const FieldSelection& selection, ListEncoding encoding) {
-  ListFileReader reader(input_path);
+                              const FieldSelection& selection, ListEncoding encoding,
+                              bool* converted_from_utf8) {
+  InputFile input(input_path);
+  std::string block(kBlock, '\0');
+
+  // What the file holds decides how it is read; a GBK list is known after
+  // its first 64 KiB, a UTF-8 one after a read through. A pipe cannot be
+  // read twice, so what was looked at is kept for it.
+  ListTextSniffer sniffer;
+  std::string replay;
+  for (;;) {
+    std::size_t n = input.Read(block.data(), block.size());
+    if (n == 0) break;
+    std::string_view piece(block.data(), n);
+    if (!input.regular()) replay.append(piece);
+    if (!sniffer.Feed(piece)) break;
+  }
+  const ListTextKind kind = sniffer.Result();
+  if (kind == ListTextKind::kNotText) throw Error(NotTextMessage(input_path));
+  const bool from_utf8 = encoding == ListEncoding::kUtf8 || kind == ListTextKind::kUtf8;
+  if (converted_from_utf8) *converted_from_utf8 = encoding == ListEncoding::kGbk && from_utf8;
+  if (input.regular()) input.Rewind();
+
   io::CheckCanReplace(output_path);
   io::AtomicFileWriter writer(output_path);
-  std::string line;
-  std::string work;
-  std::string out;
-  std::int64_t count = 0;
-  while (reader.Next(&line)) {
-    if (encoding == ListEncoding::kGbk) {
-      PrepareLine(line, &work);
+  BlockConverter converter(selection);
+  auto flush = [&] {
+    if (encoding == ListEncoding::kUtf8) {
+      writer.Write(text::GbkToUtf8(converter.Output()));
     } else {
-      PrepareLine(LineFromDisk(line, encoding), &work);
+      writer.Write(converter.Output());
     }
-    BuildLine(work, selection, &out);
-    if (encoding != ListEncoding::kGbk) out = LineToDisk(out, encoding);
-    out.append("\r\n");
-    writer.Write(out);
-    ++count;
+    converter.ClearOutput();
+  };
+  auto convert = [&](std::string_view lines) {
+    if (from_utf8) {
+      converter.ConvertLines(text::Utf8ToGbk(lines));
+    } else {
+      converter.ConvertLines(lines);
+    }
+    if (converter.Full()) flush();
+  };
+
+  // `block` holds the carried part of a line, then what was read after it.
+  std::size_t carried = 0;
+  std::size_t replayed = 0;
+  bool first = true;
+  for (;;) {
+    if (carried == block.size()) block.resize(block.size() * 2);  // a very long line
+    std::size_t n;
+    if (replayed < replay.size()) {
+      n = std::min(replay.size() - replayed, block.size() - carried);
+      std::memcpy(block.data() + carried, replay.data() + replayed, n);
+      replayed += n;
+    } else {
+      n = input.Read(block.data() + carried, block.size() - carried);
+    }
+    if (n == 0) break;
+    std::string_view fresh(block.data() + carried, n);
+    // Past the part the sniffer looked at, a NUL still refuses the file.
+    if (HasNul(fresh)) throw Error(NotTextMessage(input_path));
+    std::size_t size = carried + n;
+    // A byte-order mark is no part of the first line.
+    std::size_t begin = 0;
+    if (first && from_utf8 && std::string_view(block.data(), size).starts_with("\xEF\xBB\xBF")) {
+      begin = 3;
+    }
+    first = false;
+    const void* last_lf = ::memrchr(block.data() + begin, '\n', size - begin);
+    std::size_t whole = last_lf ? static_cast<const char*>(last_lf) - block.data() + 1 : begin;
+    if (whole > begin) convert(std::string_view(block.data() + begin, whole - begin));
+    carried = size - whole;
+    std::memmove(block.data(), block.data() + whole, carried);
   }
+  // The last line without its end.
+  if (carried > 0) convert(std::string_view(block.data(), carried));
+  flush();
   writer.Commit();
-  return count;
+  return converter.count();
 }
 
 }  // namespace quorvana::tools

@@ -38,10 +38,17 @@ std::string ConvertFieldLine(std::string_view line, const FieldSelection& select
 // Converts `input_path` into `output_path` (CR LF after every line) and
 // returns the number of lines written. The output replaces the target only
 // when complete, so the input may also be the output. Throws Error with the
-// run-time's message when the input cannot be read or the output written;
-// the target is then untouched.
+// run-time's message when the input cannot be read or the output written,
+// and Error(NotTextMessage) when the input is no GBK or UTF-8 text; the
+// target is then untouched.
+//
+// With kGbk a UTF-8 input (see list_text_check.h) is read as GBK and
+// *converted_from_utf8 set, so the caller can tell the user; the output is
+// GBK either way. kUtf8 reads and writes UTF-8. Reads and writes go in
+// blocks of 1 MiB; memory stays flat at any file size.
 std::int64_t ConvertFieldList(const std::string& input_path, const std::string& output_path,
                               const FieldSelection& selection,
-                              ListEncoding encoding = ListEncoding::kGbk);
+                              ListEncoding encoding = ListEncoding::kGbk,
+                              bool* converted_from_utf8 = nullptr);
 
 }  // namespace quorvana::tools

@@ -59,9 +59,14 @@ void FaxTidierWindow::TidyFaxes() {
     reject_list.push_back(ToGbk(line));
   }
   std::size_t count = 0;
-  const bool done =
-      RunGuarded([&] { count = tidier_.Run(files->input, files->output, reject_list); });
-  if (done) status_->setText(QString::number(count));
+  bool from_utf8 = false;
+  const bool done = RunGuarded([&] {
+    count = tidier_.Run(files->input, files->output, reject_list, tools::ListEncoding::kGbk,
+                        &from_utf8);
+  });
+  if (!done) return;
+  status_->setText(QString::number(count));
+  if (from_utf8) TellUtf8Input();
 }
 
 }  // namespace quorvana::gui

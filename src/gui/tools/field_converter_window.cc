@@ -75,10 +75,15 @@ void FieldConverterWindow::ConvertFields() {
   const auto files = AskForFiles();
   if (!files) return;
   std::int64_t count = 0;
-  const bool done =
-      RunGuarded([&] { count = tools::ConvertFieldList(files->input, files->output, selection); });
+  bool from_utf8 = false;
+  const bool done = RunGuarded([&] {
+    count = tools::ConvertFieldList(files->input, files->output, selection,
+                                    tools::ListEncoding::kGbk, &from_utf8);
+  });
   // The count changes only when the whole output is in place.
-  if (done) count_->setText(QString::number(count));
+  if (!done) return;
+  count_->setText(QString::number(count));
+  if (from_utf8) TellUtf8Input();
 }
 
 }  // namespace quorvana::gui

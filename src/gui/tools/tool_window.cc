@@ -60,6 +60,10 @@ bool ToolWindow::RunGuarded(const std::function<void()>& work) {
   return done;
 }
 
+void ToolWindow::TellUtf8Input() {
+  dialogs_.Message(this, QStringLiteral(u"输入文件是UTF-8编码，已经转换为GBK编码处理。"));
+}
+
 void ToolWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   const QScreen* screen = this->screen();

@@ -52,6 +52,10 @@ class ToolWindow : public QDialog {
   // dialog. True when it ran to its end.
   bool RunGuarded(const std::function<void()>& work);
 
+  // Tells the user, once for the run, that the input was a UTF-8 list and
+  // was read as GBK; the output is GBK as always.
+  void TellUtf8Input();
+
   void showEvent(QShowEvent* event) override;
 
   FileDialogRequest open_dialog_;

@@ -7,6 +7,7 @@
 #include "io/error.h"
 #include "support/temp_dir.h"
 #include "text/gbk_literal.h"
+#include "tools/list_text_check.h"
 
 namespace quorvana::tools {
 namespace {
@@ -165,6 +166,30 @@ TEST(FaxTidierTest, CreateFailureKeepsTheNewResultAndWritesNothing) {
     EXPECT_EQ(tidier.KeptNumbers(), std::vector<std::string>{"07551234567"});
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.File("folder")));
+}
+
+// A UTF-8 fax list (full-width digits) tidies as its GBK twin; a file that
+// is no text is refused by name with both lists and the output as they were.
+TEST(FaxTidierTest, Utf8ListIsReadAsGbkAndBinaryRefused) {
+  TempDir dir;
+  dir.Write("utf8.txt", "\xEF\xBC\x90\xEF\xBC\x97\xEF\xBC\x95\xEF\xBC\x95-12345678\n");
+  FaxTidier tidier;
+  bool from_utf8 = false;
+  EXPECT_EQ(tidier.Run(dir.File("utf8.txt"), dir.File("out.txt"), DefaultRejectList(),
+                       ListEncoding::kGbk, &from_utf8),
+            1u);
+  EXPECT_TRUE(from_utf8);
+  EXPECT_EQ(dir.Read("out.txt"), "075512345678\r\n");
+
+  dir.Write("image.bin", std::string("\x89PNG\0\0\x01", 7));
+  try {
+    tidier.Run(dir.File("image.bin"), dir.File("out.txt"), DefaultRejectList());
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.what(), NotTextMessage(dir.File("image.bin")));
+  }
+  EXPECT_EQ(tidier.KeptNumbers(), std::vector<std::string>{"075512345678"});
+  EXPECT_EQ(dir.Read("out.txt"), "075512345678\r\n");
 }
 
 }  // namespace

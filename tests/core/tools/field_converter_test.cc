@@ -11,6 +11,7 @@
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "text/gbk_literal.h"
+#include "tools/list_text_check.h"
 
 namespace quorvana::tools {
 namespace {
@@ -186,6 +187,142 @@ TEST(ConvertFieldListTest, Utf8FilesAreConvertedAtTheEdge) {
   ConvertFieldList(dir.File("in.txt"), dir.File("out.txt"), Select({1, 9}, "，"_gbk),
                    ListEncoding::kUtf8);
   EXPECT_EQ(dir.Read("out.txt"), "\xE5\x85\xAC\xE5\x8F\xB8\xEF\xBC\x8Cx\r\n");
+}
+
+// The block converter against the line-by-line rule over generated lists
+// full of the awkward cases: empty and missing fields, every line end, a
+// last line without one, lines longer than a read block, GBK characters
+// whose trail byte is "|" or a capital, lead bytes before blanks and at
+// line ends.
+TEST(ConvertFieldListTest, BlocksMatchTheLineRule) {
+  const std::vector<std::string> pieces = {"|",
+                                           "|",
+                                           "|",
+                                           "A",
+                                           "z",
+                                           " ",
+                                           "\t",
+                                           "0755",
+                                           "\x81|",
+                                           "\x81"
+                                           "A",
+                                           "\xFE\xFE",
+                                           "\xB0\xA1",
+                                           "\x81",
+                                           "\x80",
+                                           "\xFF",
+                                           "WWW.ABC.COM",
+                                           "||",
+                                           "\x81\x81|",
+                                           "\r",
+                                           "ab\x81 "};
+  const std::vector<std::string> ends = {"\n", "\r\n", "\r", "\r\r\n"};
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  std::string input;
+  for (int line = 0; line < 3000; ++line) {
+    int parts = static_cast<int>(next(line % 50 == 0 ? 4000 : 30));
+    for (int i = 0; i < parts; ++i) input += pieces[next(pieces.size())];
+    input += ends[next(ends.size())];
+  }
+  input += "last|LINE|\x81";  // no line end
+
+  // The reference: split at LF, a CR before it dropped, each line by rule.
+  auto reference = [&input](const FieldSelection& selection) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < input.size()) {
+      std::size_t lf = input.find('\n', start);
+      std::string_view line(input.data() + start,
+                            (lf == std::string::npos ? input.size() : lf) - start);
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      out += ConvertFieldLine(line, selection) + "\r\n";
+      start = lf == std::string::npos ? input.size() : lf + 1;
+    }
+    return out;
+  };
+
+  TempDir dir;
+  dir.Write("in.txt", input);
+  for (const FieldSelection& selection :
+       {Select({1, 6}, ","), Select({2, 9}, "|"), Select({1, 2, 3, 4, 5, 6, 7, 8, 9}, "|"),
+        Select({9}, ""), Select({1, 3}, "\xA3\xAC"), Select({1}, "a"), Select({3, 8}, "::")}) {
+    ConvertFieldList(dir.File("in.txt"), dir.File("out.txt"), selection);
+    ASSERT_EQ(dir.Read("out.txt"), reference(selection)) << selection.separator;
+  }
+}
+
+// The same records saved as GBK, UTF-8 and UTF-8 with a byte-order mark
+// give the same GBK output; only the UTF-8 ones are reported as converted.
+TEST(ConvertFieldListTest, Utf8ListsGiveTheSameBytesAsGbk) {
+  const std::string utf8 =
+      "\xE6\xB7\xB1\xE5\x9C\xB3"
+      "ABC|\xE5\xBC\xA0|0755-1|138|0755-2|WWW.A.COM|m|518000|"
+      "\xE5\x9C\xB0\xE5\x9D\x80\r\n|\xE6\x9D\x8E||||www.b.com\r\n";
+  const std::string gbk =
+      "深圳ABC|张|0755-1|138|0755-2|WWW.A.COM|m|518000|地址\r\n|李||||www.b.com\r\n"_gbk;
+  TempDir dir;
+  dir.Write("gbk.txt", gbk);
+  dir.Write("utf8.txt", utf8);
+  dir.Write("bom.txt", "\xEF\xBB\xBF" + utf8);
+  const FieldSelection selection = Select({1, 2, 6, 9}, ",");
+  bool from_utf8 = true;
+  ConvertFieldList(dir.File("gbk.txt"), dir.File("gbk.out"), selection, ListEncoding::kGbk,
+                   &from_utf8);
+  EXPECT_FALSE(from_utf8);
+  const std::string expected = "深圳abc,张,www.a.com,地址\r\n李,,www.b.com\r\n"_gbk;
+  EXPECT_EQ(dir.Read("gbk.out"), expected);
+  for (const char* name : {"utf8.txt", "bom.txt"}) {
+    from_utf8 = false;
+    EXPECT_EQ(ConvertFieldList(dir.File(name), dir.File("out.txt"), selection, ListEncoding::kGbk,
+                               &from_utf8),
+              2);
+    EXPECT_TRUE(from_utf8) << name;
+    EXPECT_EQ(dir.Read("out.txt"), expected) << name;
+  }
+}
+
+// A list that is partly UTF-8 is no valid UTF-8 as a whole: read as GBK,
+// byte for byte as before.
+TEST(ConvertFieldListTest, MixedListIsReadAsGbk) {
+  TempDir dir;
+  const std::string mixed = "深圳|x\r\n"_gbk + "\xE6\xB7\xB1|y\r\n";
+  dir.Write("in.txt", mixed);
+  bool from_utf8 = true;
+  ConvertFieldList(dir.File("in.txt"), dir.File("out.txt"), Select({1, 9}, "|"), ListEncoding::kGbk,
+                   &from_utf8);
+  EXPECT_FALSE(from_utf8);
+  EXPECT_EQ(dir.Read("out.txt"), mixed);
+}
+
+// A file that is no text is refused by name, early or late in the file, and
+// nothing is written: no new output, an old one kept.
+TEST(ConvertFieldListTest, BinaryInputIsRefusedAndNothingWritten) {
+  TempDir dir;
+  std::string late(3 << 20, 'a');
+  for (std::size_t i = 100; i < late.size(); i += 100) late[i] = '\n';
+  late[late.size() - 10] = '\0';
+  const std::string binary("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0", 20);
+  dir.Write("late.txt", late);
+  dir.Write("image.png", binary);
+  dir.Write("controls.bin", std::string(200, '\x01') + "x");
+  dir.Write("old.txt", "old\r\n");
+  for (const char* name : {"image.png", "late.txt", "controls.bin"}) {
+    for (const char* out : {"new.txt", "old.txt"}) {
+      try {
+        ConvertFieldList(dir.File(name), dir.File(out), Select({1}, "|"));
+        FAIL() << name << " converted";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.what(), NotTextMessage(dir.File(name)));
+        EXPECT_NE(std::string(e.what()).find(name), std::string::npos);
+      }
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("new.txt")));
+  EXPECT_EQ(dir.Read("old.txt"), "old\r\n");
 }
 
 }  // namespace

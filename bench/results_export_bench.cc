@@ -8,26 +8,27 @@
 
 #include "results/autosaver.h"
 #include "results/list_export.h"
+#include "text/gbk_literal.h"
 
 namespace quorvana {
 namespace {
 
-ResultsTable TableOf(int rows) {
-  ResultsTable table;
+using namespace text::literals;
+
+void Fill(ResultsTable& table, int rows) {
   for (int i = 0; i < rows; ++i) {
     CompanyRecord r;
-    r.company_name = "深圳市某某机械设备有限公司" + std::to_string(i);
-    r.contact = "张先生";
+    r.company_name = "深圳市某某机械设备有限公司"_gbk + std::to_string(i);
+    r.contact = "张先生"_gbk;
     r.phone = "0755-8888" + std::to_string(i);
     r.mobile = "13800138000";
     r.fax = "0755-66666666";
     r.web_site = "http://www.example.com/";
     r.member_code = "member" + std::to_string(i);
     r.post_code = "518000";
-    r.address = "广东省深圳市宝安区某某工业区第" + std::to_string(i) + "栋";
+    r.address = "广东省深圳市宝安区某某工业区第"_gbk + std::to_string(i) + "栋"_gbk;
     table.AppendRecord(r);
   }
-  return table;
 }
 
 std::string Folder() {
@@ -37,7 +38,8 @@ std::string Folder() {
 
 template <void (*Write)(const std::string&, const ResultsTable&)>
 void BM_Write(benchmark::State& state) {
-  ResultsTable table = TableOf(static_cast<int>(state.range(0)));
+  ResultsTable table;
+  Fill(table, static_cast<int>(state.range(0)));
   std::string folder = Folder();
   std::string path = folder + "out.txt";
   for (auto _ : state) Write(path, table);
@@ -45,7 +47,9 @@ void BM_Write(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void PhoneList(const std::string& path, const ResultsTable& table) { WriteColumnList(path, table, kExportPhone); }
+void PhoneList(const std::string& path, const ResultsTable& table) {
+  WriteColumnList(path, table, kExportPhone);
+}
 
 BENCHMARK(BM_Write<WriteAutosaveFile>)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write<PhoneList>)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -3,8 +3,8 @@
 #include <ostream>
 
 #include "browser/crawl_guard.h"
+#include "browser/qt_crawl_timer.h"
 #include "results/autosaver.h"
-#include "settings/settings_file.h"
 #include "text/encoding.h"
 
 namespace quorvana::browser {
@@ -17,45 +17,45 @@ HeadlessCrawl::HeadlessCrawl(PageHost& page_host, const HeadlessCrawlSetup& setu
       progress_(progress),
       view_([this](const std::string& message) {
         progress_ << text::GbkToUtf8(message) << std::endl;
-      }),
-      result_poll_(QStringLiteral("resultPoll"), 8000, this),
-      contact_poll_(QStringLiteral("contactPoll"), CrawlController::kFirstContactPollMs, this),
-      autosave_timer_(QStringLiteral("autosaveTimer"), Autosaver::kAutosaveIntervalMs, this),
-      controller_(page_host, result_poll_, contact_poll_, autosave_timer_, view_, results_,
-                  setup.hosts, [this] {
-                    if (setup_.save_settings) {
-                      SaveSettings(SettingsPath(setup_.data_folder), view_);
-                    }
-                  }) {
+      }) {
+  session_ = std::make_unique<CrawlSession>(
+      page_host, static_cast<CrawlTimerFactory&>(*this), view_, cursor_,
+      CrawlSessionSetup{setup_.hosts, setup_.data_folder, setup_.save_settings});
   view_.SetPortalText(setup_.portal);
   view_.SetKeyword(setup_.keyword);
   view_.SetStartPage(setup_.start_page);
   view_.SetPace(setup_.pace);
-  results_.SetListener(this);
-  controller_.SetObserver(this);
-  result_poll_.OnTick([this] { Tick(&CrawlController::PollResultPage); });
-  contact_poll_.OnTick([this] { Tick(&CrawlController::PollContactPage); });
+  // The page limit comes first: a page it refuses is not reported as loading.
+  session_->controller().AddObserver(this);
+  session_->results().AddListener(this);
   // The autosave timer is never armed: the autosave box of this search bar stays off.
 }
 
 HeadlessCrawl::~HeadlessCrawl() {
-  controller_.SetObserver(nullptr);
-  results_.SetListener(nullptr);
+  session_->controller().RemoveObserver(this);
+  session_->results().RemoveListener(this);
+}
+
+std::unique_ptr<CrawlTimer> HeadlessCrawl::MakeTimer(const std::string& name, int interval_ms,
+                                                     std::function<void()> on_tick) {
+  auto timer = std::make_unique<QtCrawlTimer>(QString::fromStdString(name), interval_ms);
+  timer->OnTick([this, on_tick = std::move(on_tick)] { Tick(on_tick); });
+  return timer;
 }
 
 void HeadlessCrawl::Start() {
-  CrawlGuard(progress_, [this] { controller_.StartSearch(); });
+  CrawlGuard(progress_, [this] { session_->StartSearch(); });
   // A refused Search leaves the controller idle.
-  if (outcome_ == Outcome::kRunning && !controller_.IsRunning()) End(Outcome::kRefused);
+  if (outcome_ == Outcome::kRunning && !session_->IsRunning()) End(Outcome::kRefused);
 }
 
 void HeadlessCrawl::Stop() {
-  CrawlGuard(progress_, [this] { controller_.RequestStop(); });
+  CrawlGuard(progress_, [this] { session_->RequestStop(); });
 }
 
-void HeadlessCrawl::Tick(void (CrawlController::*poll)()) {
-  CrawlGuard(progress_, [this, poll] { (controller_.*poll)(); });
-  if (outcome_ == Outcome::kRunning && !result_poll_.Enabled() && !contact_poll_.Enabled()) {
+void HeadlessCrawl::Tick(const std::function<void()>& on_tick) {
+  CrawlGuard(progress_, on_tick);
+  if (outcome_ == Outcome::kRunning && !session_->PollArmed()) {
     progress_ << "error: the crawl cannot go on after that error" << std::endl;
     End(Outcome::kStuck);
   }
@@ -64,16 +64,15 @@ void HeadlessCrawl::Tick(void (CrawlController::*poll)()) {
 void HeadlessCrawl::ResultPageLoading(int page) {
   // The page limit stops the crawl before that page is requested.
   if (page - setup_.start_page >= setup_.pages) {
-    controller_.RequestStop();
+    session_->RequestStop();
     return;
   }
   progress_ << "page " << page << std::endl;
 }
 
-void HeadlessCrawl::ContactPageLoading(const std::string& url) {
-  const CrawlState& state = controller_.State();
-  progress_ << "contact " << state.link_cursor << "/" << state.link_queue.Count() << " "
-            << text::GbkToUtf8(url) << std::endl;
+void HeadlessCrawl::ContactPageLoading(const std::string& url, int index, int queue_size) {
+  progress_ << "contact " << index + 1 << "/" << queue_size << " " << text::GbkToUtf8(url)
+            << std::endl;
 }
 
 void HeadlessCrawl::SearchFinished() {
@@ -83,7 +82,7 @@ void HeadlessCrawl::SearchFinished() {
 
 void HeadlessCrawl::RowAppended(std::size_t row, int) {
   if (output_failed_) return;
-  rows_ << AutosaveLine(results_.Row(row)) << "\r\n";
+  rows_ << AutosaveLine(session_->results().Row(row)) << "\r\n";
   rows_.flush();
   if (rows_) {
     ++rows_written_;
@@ -92,14 +91,14 @@ void HeadlessCrawl::RowAppended(std::size_t row, int) {
   // Reading on would only lose more rows: stop, keep what was written.
   output_failed_ = true;
   progress_ << "error: cannot write row " << row + 1 << "; stopping the crawl" << std::endl;
-  controller_.RequestStop();
+  session_->RequestStop();
 }
 
 void HeadlessCrawl::End(Outcome outcome) {
   if (outcome_ != Outcome::kRunning) return;
   outcome_ = outcome;
-  result_poll_.SetEnabled(false);
-  contact_poll_.SetEnabled(false);
+  session_->result_poll().SetEnabled(false);
+  session_->contact_poll().SetEnabled(false);
   emit ended();
 }
 

@@ -1,5 +1,5 @@
-// A crawl without a window: the window's crawl controller over a page host,
-// the three Qt timers and a headless search bar, for quorvana-cli crawl.
+// A crawl without a window: the window's crawl session over a page host, Qt
+// timers and a headless search bar, for quorvana-cli crawl.
 //
 // Every row is written the moment it is appended, as its autosave line (the
 // nine GBK fields joined by ";", CR LF) and flushed, so rows already read
@@ -8,20 +8,21 @@
 // `pages` result pages from the start page, then stops itself as "终止"
 // would, just before the next result page would load.
 //
-// Every tick runs through CrawlGuard: an error is printed and the crawl goes
-// on, as behind the window's error dialog. If an error leaves no poll armed
-// the crawl could never end, so it ends there as stuck. ended() is emitted
-// once, on the UI thread, whatever the outcome. The settings file is written
-// at the end only when `save_settings` is set: batch runs must not replace
-// the window's last search.
+// The row writer and the progress printer listen to the session's table and
+// controller like any other follower. Every tick runs through CrawlGuard: an error is printed and
+// the crawl goes on, as behind the window's error dialog. If an error leaves no poll armed the
+// crawl could never end, so it ends there as stuck. ended() is emitted once, on the UI thread,
+// whatever the outcome. The settings file is written at the end only when `save_settings` is set:
+// batch runs must not replace the window's last search.
 #pragma once
 
 #include <QObject>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
-#include "browser/qt_crawl_timer.h"
 #include "crawl/crawl_controller.h"
+#include "crawl/crawl_session.h"
 #include "crawl/headless_search_bar.h"
 #include "crawl/page_host.h"
 #include "crawl/portal_hosts.h"
@@ -40,7 +41,10 @@ struct HeadlessCrawlSetup {
   bool save_settings = false;
 };
 
-class HeadlessCrawl final : public QObject, private CrawlObserver, private ResultsListener {
+class HeadlessCrawl final : public QObject,
+                            private CrawlTimerFactory,
+                            private CrawlObserver,
+                            private ResultsListener {
   Q_OBJECT
 
  public:
@@ -65,33 +69,36 @@ class HeadlessCrawl final : public QObject, private CrawlObserver, private Resul
   Outcome outcome() const { return outcome_; }
   int rows_written() const { return rows_written_; }
   // Every row read, including any whose write failed.
-  const ResultsTable& results() const { return results_; }
-  const CrawlController& controller() const { return controller_; }
+  const ResultsTable& results() const { return session_->results(); }
+  const CrawlController& controller() const { return session_->controller(); }
 
  signals:
   void ended();
 
  private:
-  // CrawlObserver
-  void ResultPageLoading(int page) override;
-  void ContactPageLoading(const std::string& url) override;
-  void SearchFinished() override;
-  // ResultsListener
-  void RowAppended(std::size_t row, int record_count) override;
-  void TableCleared() override {}
+  class NoBusyCursor final : public BusyCursor {
+    void SetBusy(bool) override {}
+  };
 
-  void Tick(void (CrawlController::*poll)());
+  // CrawlTimerFactory: Qt timers whose ticks run through Tick.
+  std::unique_ptr<CrawlTimer> MakeTimer(const std::string& name, int interval_ms,
+                                        std::function<void()> on_tick) override;
+  // CrawlObserver: the page limit and the progress lines.
+  void ResultPageLoading(int page) override;
+  void ContactPageLoading(const std::string& url, int index, int queue_size) override;
+  void SearchFinished() override;
+  // ResultsListener: the row writer.
+  void RowAppended(std::size_t row, int record_count) override;
+
+  void Tick(const std::function<void()>& on_tick);
   void End(Outcome outcome);
 
   const HeadlessCrawlSetup setup_;
   std::ostream& rows_;
   std::ostream& progress_;
   HeadlessSearchBar view_;
-  ResultsTable results_;
-  QtCrawlTimer result_poll_;
-  QtCrawlTimer contact_poll_;
-  QtCrawlTimer autosave_timer_;
-  CrawlController controller_;
+  NoBusyCursor cursor_;
+  std::unique_ptr<CrawlSession> session_;
   Outcome outcome_ = Outcome::kRunning;
   bool output_failed_ = false;
   int rows_written_ = 0;

@@ -27,7 +27,7 @@
 #include "cli/commands.h"
 #include "crawl/portal_profile.h"
 #include "io/error.h"
-#include "results/list_export.h"
+#include "results/export_formats.h"
 #include "settings/data_folder.h"
 #include "text/encoding.h"
 
@@ -50,12 +50,6 @@ int WholeNumber(const Arguments& args, const std::string& name, int fallback, in
                    std::to_string(max) + ": '" + value + "'"};
 }
 
-// The export files of --exports, in the order they are written.
-constexpr const char* kFullListFile = "list.txt";
-constexpr const char* kCsvFile = "records.csv";
-constexpr int kFirstExportColumn = kExportPhone;
-constexpr int kLastExportColumn = kExportMemberCode;
-
 // Checked before the crawl: a crawl may run for hours, and its exports must
 // not be lost at the end to a mistyped folder.
 void RequireFolder(const std::string& folder) {
@@ -66,25 +60,20 @@ void RequireFolder(const std::string& folder) {
   }
 }
 
-// Every export of `table` into `folder`. A file that fails does not keep
-// the others from being written; the failures are thrown together at the
-// end, each with its file.
+// Every export format of `table` into `folder`, each under its file name. A file that fails does
+// not keep the others from being written; the failures are thrown together at the end, each with
+// its file.
 void WriteExports(const std::string& folder, const ResultsTable& table) {
   const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
   std::string failures;
-  auto write = [&](const std::string& name, auto writer) {
+  for (const ExportFormat& format : ExportFormats()) {
+    const std::string path = prefix + format.file_name;
     try {
-      writer(prefix + name);
+      format.write(path, table);
     } catch (const Error& e) {
       if (!failures.empty()) failures += "; ";
-      failures += text::Utf8ToGbk(prefix + name) + ": " + e.what();
+      failures += text::Utf8ToGbk(path) + ": " + e.what();
     }
-  };
-  write(kFullListFile, [&](const std::string& path) { WriteFullRecordList(path, table); });
-  write(kCsvFile, [&](const std::string& path) { WriteCsv(path, table); });
-  for (int column = kFirstExportColumn; column <= kLastExportColumn; ++column) {
-    write("column" + std::to_string(column) + ".txt",
-          [&](const std::string& path) { WriteColumnList(path, table, column); });
   }
   if (!failures.empty()) throw Error(failures);
 }

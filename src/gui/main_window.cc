@@ -22,6 +22,7 @@
 #include "browser/gbk_qt.h"
 #include "browser/qt_crawl_timer.h"
 #include "crawl/crawl_controller.h"
+#include "crawl/crawl_session.h"
 #include "crawl/page_host.h"
 #include "crawl/portal_profile.h"
 #include "gui/command_guard.h"
@@ -31,7 +32,6 @@
 #include "gui/qt_busy_cursor.h"
 #include "gui/results_model.h"
 #include "gui/search_bar_adapter.h"
-#include "results/autosaver.h"
 #include "settings/settings_file.h"
 
 namespace quorvana::gui {
@@ -49,6 +49,28 @@ constexpr int kTableHeight = 132;
 constexpr QSize kButtonSize(55, 23);
 // Hint windows: colour value 65280, pure green.
 constexpr QColor kHintColour(0, 255, 0);
+
+// The crawl's timers with every tick run through the window's error guard: an
+// error that escapes a tick is shown and the other timers keep running.
+class GuardedTimers final : public CrawlTimerFactory {
+ public:
+  GuardedTimers(MainWindow& window, CrawlTimerFactory* inner) : window_(window), inner_(inner) {}
+
+  std::unique_ptr<CrawlTimer> MakeTimer(const std::string& name, int interval_ms,
+                                        std::function<void()> on_tick) override {
+    auto guarded = [window = &window_, on_tick = std::move(on_tick)] {
+      window->RunGuarded(on_tick);
+    };
+    if (inner_) return inner_->MakeTimer(name, interval_ms, std::move(guarded));
+    auto timer = std::make_unique<QtCrawlTimer>(QString::fromStdString(name), interval_ms);
+    timer->OnTick(std::move(guarded));
+    return timer;
+  }
+
+ private:
+  MainWindow& window_;
+  CrawlTimerFactory* inner_;
+};
 
 // The result address held before the first search; never read before a
 // search replaces it, but kept realistic for the settings file.
@@ -106,12 +128,19 @@ MainWindow::MainWindow(Dialogs& dialogs, PageHost& page_host, QWidget* browser,
   search_bar_ =
       std::make_unique<SearchBarAdapter>(widgets, dialogs_, SampleResultAddress(setup_.hosts));
 
-  WireCrawl();
+  CreateSession();
+  ShowResults();
   results_view_->setFocus();
   RestoreSettings();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The model listens to the session's table, which goes before the window's
+  // children do.
+  results_view_->setModel(nullptr);
+  delete results_model_;
+  results_model_ = nullptr;
+}
 
 QFont MainWindow::UiFont() {
   QFont font;
@@ -123,6 +152,11 @@ QFont MainWindow::UiFont() {
 }
 
 SearchBarView& MainWindow::search_bar() { return *search_bar_; }
+ResultsTable& MainWindow::results() { return session_->results(); }
+CrawlController& MainWindow::crawl() { return session_->controller(); }
+CrawlTimer& MainWindow::result_poll() { return session_->result_poll(); }
+CrawlTimer& MainWindow::contact_poll() { return session_->contact_poll(); }
+CrawlTimer& MainWindow::autosave_timer() { return session_->autosave_timer(); }
 
 void MainWindow::SetCommand(Command command, std::function<void()> handler) {
   commands_[command] = std::move(handler);
@@ -205,11 +239,11 @@ void MainWindow::BuildToolbar() {
   }
   connect(exit_button_, &QToolButton::clicked, this, &MainWindow::RequestClose);
   connect(search_button_, &QToolButton::clicked, this,
-          [this] { RunGuarded([this] { crawl_->StartSearch(); }); });
+          [this] { RunGuarded([this] { session_->StartSearch(); }); });
   connect(stop_button_, &QToolButton::clicked, this,
-          [this] { RunGuarded([this] { crawl_->RequestStop(); }); });
+          [this] { RunGuarded([this] { session_->RequestStop(); }); });
   connect(progress, &QToolButton::clicked, this,
-          [this] { RunGuarded([this] { autosaver_->SaveProgress(); }); });
+          [this] { RunGuarded([this] { session_->SaveProgress(); }); });
 }
 
 void MainWindow::BuildSearchBar() {
@@ -231,7 +265,7 @@ void MainWindow::BuildSearchBar() {
   pace_spin_ = new LenientSpinBox(panel);
   pace_spin_->setObjectName(QStringLiteral("paceSpin"));
   pace_spin_->setRange(SearchBarView::kMinPace, SearchBarView::kMaxPace);
-  pace_spin_->setValue(8);
+  pace_spin_->setValue(SearchBarView::kDefaultPace);
   pace_spin_->setFixedWidth(48);
   label(QStringLiteral(u"速度秒]："), pace_spin_);
 
@@ -267,18 +301,17 @@ void MainWindow::BuildSearchBar() {
   label(QStringLiteral(u"搜索关键词："), keyword_edit_);
   row->setStretchFactor(keyword_edit_, 1);
 
-  // A new keyword starts from the first result page, whoever
-  // changes it (the user, the settings file) and also during a crawl.
-  connect(keyword_edit_, &QLineEdit::textChanged, this, [this] { start_page_spin_->setValue(1); });
+  // Typing a keyword follows the search bar's rule for a new keyword.
+  connect(keyword_edit_, &QLineEdit::textChanged, this, [this] {
+    if (search_bar_) search_bar_->KeywordChanged();
+  });
 
   centralWidget()->layout()->addWidget(panel);
 }
 
 void MainWindow::BuildResultsTable() {
-  results_model_ = new ResultsModel(results_, this);
   results_view_ = new QTreeView(centralWidget());
   results_view_->setObjectName(QStringLiteral("resultsView"));
-  results_view_->setModel(results_model_);
   results_view_->setFixedHeight(kTableHeight);
   results_view_->setRootIsDecorated(false);
   results_view_->setItemsExpandable(false);
@@ -290,12 +323,6 @@ void MainWindow::BuildResultsTable() {
   results_view_->setSelectionMode(QAbstractItemView::SingleSelection);
   results_view_->setTextElideMode(Qt::ElideNone);
   results_view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  QHeaderView* header = results_view_->header();
-  header->setStretchLastSection(false);
-  header->setSectionsMovable(false);
-  for (int c = 0; c < results_model_->columnCount(); ++c) {
-    header->resizeSection(c, ResultsModel::ColumnWidth(c));
-  }
 
   results_menu_ = new QMenu(this);
   results_menu_->setObjectName(QStringLiteral("resultsMenu"));
@@ -315,6 +342,19 @@ void MainWindow::BuildResultsTable() {
     results_menu_->popup(results_view_->viewport()->mapToGlobal(pos));
   });
 
+  centralWidget()->layout()->addWidget(results_view_);
+}
+
+void MainWindow::ShowResults() {
+  results_model_ = new ResultsModel(session_->results(), this);
+  results_view_->setModel(results_model_);
+  QHeaderView* header = results_view_->header();
+  header->setStretchLastSection(false);
+  header->setSectionsMovable(false);
+  for (int c = 0; c < results_model_->columnCount(); ++c) {
+    header->resizeSection(c, ResultsModel::ColumnWidth(c));
+  }
+
   connect(results_model_, &ResultsModel::rowAppended, this, [this](int, int record_count) {
     status_panels_[5]->setText(QString::number(record_count));
     // One scroll per burst of appends: the newest row is in view once the
@@ -326,8 +366,6 @@ void MainWindow::BuildResultsTable() {
   });
   connect(results_model_, &ResultsModel::recordCountChanged, this,
           [this](int record_count) { status_panels_[5]->setText(QString::number(record_count)); });
-
-  centralWidget()->layout()->addWidget(results_view_);
 }
 
 QAction* MainWindow::AddMenuEntry(const char* name, const QString& caption, Command command) {
@@ -382,24 +420,11 @@ void MainWindow::BuildStatusBar() {
   }
 }
 
-void MainWindow::WireCrawl() {
-  result_poll_ = std::make_unique<QtCrawlTimer>(QStringLiteral("resultPoll"), 8000, this);
-  contact_poll_ = std::make_unique<QtCrawlTimer>(QStringLiteral("contactPoll"),
-                                                 CrawlController::kFirstContactPollMs, this);
-  autosave_timer_ = std::make_unique<QtCrawlTimer>(QStringLiteral("autosaveTimer"),
-                                                   Autosaver::kAutosaveIntervalMs, this);
+void MainWindow::CreateSession() {
   busy_cursor_ = std::make_unique<QtBusyCursor>();
-  auto save_settings = [this] { SaveSettings(SettingsPath(setup_.data_folder), *search_bar_); };
-  crawl_ =
-      std::make_unique<CrawlController>(page_host_, *result_poll_, *contact_poll_, *autosave_timer_,
-                                        *search_bar_, results_, setup_.hosts, save_settings);
-  autosaver_ = std::make_unique<Autosaver>(results_, setup_.data_folder, save_settings,
-                                           *autosave_timer_, *busy_cursor_);
-  // Every tick goes through the guard: an error that escapes a poll is shown
-  // and the other timers keep running.
-  result_poll_->OnTick([this] { RunGuarded([this] { crawl_->PollResultPage(); }); });
-  contact_poll_->OnTick([this] { RunGuarded([this] { crawl_->PollContactPage(); }); });
-  autosave_timer_->OnTick([this] { RunGuarded([this] { autosaver_->OnAutosaveTimer(); }); });
+  GuardedTimers timers(*this, setup_.timers);
+  session_ = std::make_unique<CrawlSession>(page_host_, timers, *search_bar_, *busy_cursor_,
+                                            CrawlSessionSetup{setup_.hosts, setup_.data_folder});
 }
 
 void MainWindow::RestoreSettings() {

@@ -2,14 +2,12 @@
 // bar, and the routing of every command through the error guard.
 //
 // MainWindow composes widgets and wires them to the core; it holds no crawl
-// logic. It owns the state the rest of the program works on: the results
-// table (with its record count), the search bar's adapter (whose result
-// address is a plain member), the crawl controller with its timers (the
-// result-page poll, the contact-page poll, the autosave timer), and the
-// autosaver. Search, Stop, the timers' ticks and "进程" go to
-// those; commands told elsewhere (exports, list tools, about box, home page)
-// are hooks set by SetCommand; a command without a hook does nothing. The browser widget and
-// the page host come from outside, so tests run the window without WebEngine.
+// logic. It owns the search bar's adapter (whose result address is a plain
+// member) and the crawl session (results table, crawl controller, autosaver
+// and their timers), whose every tick it runs through its error guard.
+// Search, Stop and "进程" go to the session; commands told elsewhere (exports, list tools, about
+// box, home page) are hooks set by SetCommand; a command without a hook does nothing. The browser
+// widget and the page host come from outside, so tests run the window without WebEngine.
 #pragma once
 
 #include <QMainWindow>
@@ -34,15 +32,13 @@ class QToolButton;
 class QTreeView;
 
 namespace quorvana {
-class Autosaver;
 class CrawlController;
+class CrawlSession;
+class CrawlTimer;
+class CrawlTimerFactory;
 class PageHost;
 class SearchBarView;
 }  // namespace quorvana
-
-namespace quorvana::browser {
-class QtCrawlTimer;
-}  // namespace quorvana::browser
 
 namespace quorvana::gui {
 
@@ -55,6 +51,9 @@ class SearchBarAdapter;
 struct MainWindowSetup {
   std::string data_folder;  // ends in "/"
   PortalHosts hosts;
+  // Makes the crawl's timers; null: Qt timers. Tests pass a fake clock's.
+  // Must outlive the window.
+  CrawlTimerFactory* timers = nullptr;
 };
 
 class MainWindow final : public QMainWindow {
@@ -94,15 +93,16 @@ class MainWindow final : public QMainWindow {
   bool RunGuarded(const std::function<void()>& handler);
 
   SearchBarView& search_bar();
-  ResultsTable& results() { return results_; }
+  ResultsTable& results();
   PageHost& page_host() { return page_host_; }
   Dialogs& dialogs() { return dialogs_; }
   const std::string& data_folder() const { return setup_.data_folder; }
   const PortalHosts& hosts() const { return setup_.hosts; }
-  CrawlController& crawl() { return *crawl_; }
-  browser::QtCrawlTimer& result_poll() { return *result_poll_; }
-  browser::QtCrawlTimer& contact_poll() { return *contact_poll_; }
-  browser::QtCrawlTimer& autosave_timer() { return *autosave_timer_; }
+  CrawlSession& session() { return *session_; }
+  CrawlController& crawl();
+  CrawlTimer& result_poll();
+  CrawlTimer& contact_poll();
+  CrawlTimer& autosave_timer();
   QTreeView* results_view() const { return results_view_; }
   QMenu* results_menu() const { return results_menu_; }
   QString StatusText(int panel) const;
@@ -121,11 +121,13 @@ class MainWindow final : public QMainWindow {
   void BuildToolbar();
   void BuildSearchBar();
   void BuildResultsTable();
+  // The results model over the session's table, once the session exists.
+  void ShowResults();
   void BuildBrowserArea(QWidget* browser);
   void BuildStatusBar();
   // Tooltip colour and the settings file, once the widgets exist.
   void RestoreSettings();
-  void WireCrawl();
+  void CreateSession();
   void RunCommand(Command command);
   QToolButton* AddToolButton(const char* name, const QString& caption, const QString& hint,
                              Glyph glyph);
@@ -135,7 +137,6 @@ class MainWindow final : public QMainWindow {
   Dialogs& dialogs_;
   PageHost& page_host_;
   MainWindowSetup setup_;
-  ResultsTable results_;
   std::map<Command, std::function<void()>> commands_;
   std::function<void()> minimize_handler_;
   bool shown_once_ = false;
@@ -159,13 +160,9 @@ class MainWindow final : public QMainWindow {
   std::array<QLabel*, 7> status_panels_{};
 
   std::unique_ptr<SearchBarAdapter> search_bar_;
-  // Declared before the controller and the autosaver, which use them.
+  // Declared before the session, which uses it.
   std::unique_ptr<QtBusyCursor> busy_cursor_;
-  std::unique_ptr<browser::QtCrawlTimer> result_poll_;
-  std::unique_ptr<browser::QtCrawlTimer> contact_poll_;
-  std::unique_ptr<browser::QtCrawlTimer> autosave_timer_;
-  std::unique_ptr<CrawlController> crawl_;
-  std::unique_ptr<Autosaver> autosaver_;
+  std::unique_ptr<CrawlSession> session_;
 };
 
 }  // namespace quorvana::gui

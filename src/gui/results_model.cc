@@ -31,10 +31,10 @@ constexpr std::array<Column, CompanyRecord::kFieldCount> kColumns = {{
 
 ResultsModel::ResultsModel(ResultsTable& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table), shown_rows_(static_cast<int>(table.RowCount())) {
-  table_.SetListener(this);
+  table_.AddListener(this);
 }
 
-ResultsModel::~ResultsModel() { table_.SetListener(nullptr); }
+ResultsModel::~ResultsModel() { table_.RemoveListener(this); }
 
 QString ResultsModel::ColumnCaption(int column) {
   return QString::fromUtf16(kColumns.at(static_cast<std::size_t>(column)).caption);

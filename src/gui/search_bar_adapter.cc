@@ -21,7 +21,7 @@ SearchBarAdapter::SearchBarAdapter(const SearchBarWidgets& widgets, Dialogs& dia
 
 std::string SearchBarAdapter::Keyword() const { return ToGbk(w_.keyword->text()); }
 
-void SearchBarAdapter::SetKeyword(const std::string& keyword) {
+void SearchBarAdapter::StoreKeyword(const std::string& keyword) {
   w_.keyword->setText(FromGbk(keyword));
 }
 
@@ -36,11 +36,11 @@ void SearchBarAdapter::SetPortalText(const std::string& portal) {
 }
 
 int SearchBarAdapter::StartPage() const { return w_.start_page->value(); }
-void SearchBarAdapter::SetStartPage(int page) { w_.start_page->setValue(page); }
+void SearchBarAdapter::StoreStartPage(int page) { w_.start_page->setValue(page); }
 bool SearchBarAdapter::Autosave() const { return w_.autosave->isChecked(); }
 void SearchBarAdapter::SetAutosave(bool checked) { w_.autosave->setChecked(checked); }
 int SearchBarAdapter::Pace() const { return w_.pace->value(); }
-void SearchBarAdapter::SetPace(int seconds) { w_.pace->setValue(seconds); }
+void SearchBarAdapter::StorePace(int seconds) { w_.pace->setValue(seconds); }
 
 void SearchBarAdapter::SetSearching(bool searching) {
   w_.search->setEnabled(!searching);

@@ -1,9 +1,9 @@
 // The search bar of the main window as the core's SearchBarView.
 //
 // Converts GBK <-> QString at this edge. The current result-page address is
-// not a widget: it lives here as a plain GBK string. A new keyword
-// resets the start page through the keyword box's own change handler, so the
-// program and the user's typing follow the same path.
+// not a widget: it lives here as a plain GBK string. The search bar's rules
+// (clamps, a new keyword starting at page 1) are SearchBarView's; the window
+// calls KeywordChanged when the user edits the keyword.
 #pragma once
 
 #include <QPointer>
@@ -44,17 +44,14 @@ class SearchBarAdapter final : public SearchBarView {
   SearchBarAdapter(const SearchBarWidgets& widgets, Dialogs& dialogs, std::string result_address);
 
   std::string Keyword() const override;
-  void SetKeyword(const std::string& keyword) override;
   std::string ResultAddress() const override { return result_address_; }
   void SetResultAddress(const std::string& address) override { result_address_ = address; }
   std::string PortalText() const override;
   void SetPortalText(const std::string& portal) override;
   int StartPage() const override;
-  void SetStartPage(int page) override;
   bool Autosave() const override;
   void SetAutosave(bool checked) override;
   int Pace() const override;
-  void SetPace(int seconds) override;
 
   void SetSearching(bool searching) override;
   void SetPageCount(int pages) override;
@@ -63,6 +60,11 @@ class SearchBarAdapter final : public SearchBarView {
   void SetStatusMessage(const std::string& text) override;
   void Repaint() override;
   void ShowMessage(const std::string& text) override;
+
+ protected:
+  void StoreKeyword(const std::string& keyword) override;
+  void StoreStartPage(int page) override;
+  void StorePace(int seconds) override;
 
  private:
   SearchBarWidgets w_;

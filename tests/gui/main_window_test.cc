@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,12 +26,12 @@
 #include <stdexcept>
 
 #include "browser/gbk_qt.h"
-#include "browser/qt_crawl_timer.h"
 #include "crawl/search_bar_view.h"
 #include "gui/command_guard.h"
 #include "io/error.h"
 #include "recording_page_host.h"
 #include "scripted_dialogs.h"
+#include "support/fake_timer.h"
 
 using quorvana::CompanyRecord;
 using quorvana::browser::FromGbk;
@@ -43,9 +44,11 @@ namespace {
 
 const QString kTitle = QStringLiteral(u"『Quorvana』 V2.9");
 
-// A window over a fresh data folder, with its fakes.
+// A window over a fresh data folder, with its fakes; Qt timers unless the
+// test brings a fake clock's.
 struct Fixture {
-  explicit Fixture(const QByteArray* settings = nullptr) {
+  explicit Fixture(const QByteArray* settings = nullptr,
+                   quorvana::CrawlTimerFactory* timers = nullptr) {
     if (settings) {
       QFile file(dir.filePath(QStringLiteral("quorvadir.ini")));
       if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the settings file");
@@ -53,7 +56,7 @@ struct Fixture {
     }
     window = std::make_unique<MainWindow>(
         dialogs, host, new QWidget,
-        quorvana::gui::MainWindowSetup{dir.path().toStdString() + "/", {}});
+        quorvana::gui::MainWindowSetup{dir.path().toStdString() + "/", {}, timers});
   }
   template <typename T>
   T* Find(const char* name) const {
@@ -449,6 +452,34 @@ class MainWindowTest final : public QObject {
     // A command without a hook does nothing.
     f.Find<QAction>("exportMemberCodesAction")->trigger();
     QCOMPARE(f.dialogs.errors.size(), 2);
+  }
+
+  void failedAutosaveTickShowsItsErrorAndTheCrawlGoesOn() {
+    quorvana::testing::FakeClock clock;
+    quorvana::testing::FakeTimerFactory timers(clock);
+    Fixture f(nullptr, &timers);
+    f.Find<QCheckBox>("autosaveCheck")->setChecked(true);
+    QTest::mouseClick(f.Find<QToolButton>("searchButton"), Qt::LeftButton);
+
+    // Another follower of the rows, next to the window's table.
+    struct RowCounter final : quorvana::ResultsListener {
+      void RowAppended(std::size_t, int) override { ++rows; }
+      int rows = 0;
+    } counter;
+    f.window->results().AddListener(&counter);
+    f.window->results().AppendRecord(Record(QStringLiteral(u"甲公司"), {}, {}));
+    QCOMPARE(f.Find<QTreeView>("resultsView")->model()->rowCount(), 1);
+    QCOMPARE(counter.rows, 1);
+    f.window->results().RemoveListener(&counter);
+
+    // A folder that cannot be removed holds the autosave's name.
+    QDir folder(f.dir.path());
+    QVERIFY(folder.mkpath(QStringLiteral("autosave.txt/taken")));
+    clock.Advance(600000);
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY(!f.window->autosave_timer().Enabled());
+    QVERIFY(f.window->result_poll().Enabled());  // the crawl goes on
+    QVERIFY(f.window->session().IsRunning());
   }
 };
 

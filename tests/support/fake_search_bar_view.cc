@@ -1,12 +1,16 @@
 #include "support/fake_search_bar_view.h"
 
+#include "text/gbk_literal.h"
+
 namespace quorvana::testing {
 
+using namespace text::literals;
+
 // The window's initial values.
-FakeSearchBarView::FakeSearchBarView() : keyword("深圳 机械"), portal("阿里巴巴") {
-  status[0] = "总页数：";
-  status[2] = "当前页：";
-  status[4] = "名录数：";
+FakeSearchBarView::FakeSearchBarView() : keyword("深圳 机械"_gbk), portal("阿里巴巴"_gbk) {
+  status[0] = "总页数："_gbk;
+  status[2] = "当前页："_gbk;
+  status[4] = "名录数："_gbk;
 }
 
 }  // namespace quorvana::testing

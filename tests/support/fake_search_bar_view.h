@@ -1,8 +1,8 @@
-// The search bar as plain values, with the window's rules: spin boxes clamp,
-// a new keyword sets the start page to 1. Records status texts and messages.
+// The search bar as plain values; the rules (clamps, a new keyword starting at
+// page 1) come from SearchBarView's setters. Fields set directly bypass them.
+// Records status texts and messages.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -16,22 +16,14 @@ class FakeSearchBarView final : public SearchBarView {
   FakeSearchBarView();
 
   std::string Keyword() const override { return keyword; }
-  void SetKeyword(const std::string& k) override {
-    if (k != keyword) start_page = 1;  // the keyword's change handler
-    keyword = k;
-  }
   std::string ResultAddress() const override { return address; }
   void SetResultAddress(const std::string& a) override { address = a; }
   std::string PortalText() const override { return portal; }
   void SetPortalText(const std::string& p) override { portal = p; }
   int StartPage() const override { return start_page; }
-  void SetStartPage(int page) override {
-    start_page = std::clamp(page, kMinStartPage, kMaxStartPage);
-  }
   bool Autosave() const override { return autosave; }
   void SetAutosave(bool checked) override { autosave = checked; }
   int Pace() const override { return pace; }
-  void SetPace(int seconds) override { pace = std::clamp(seconds, kMinPace, kMaxPace); }
 
   void SetSearching(bool searching) override {
     search_enabled = !searching;
@@ -46,6 +38,10 @@ class FakeSearchBarView final : public SearchBarView {
   void SetStatusMessage(const std::string& text) override { status[6] = text; }
   void Repaint() override { ++repaints; }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
+
+  void StoreKeyword(const std::string& k) override { keyword = k; }
+  void StoreStartPage(int page) override { start_page = page; }
+  void StorePace(int seconds) override { pace = seconds; }
 
   std::string keyword;
   std::string address;

@@ -55,4 +55,19 @@ void FakeTimer::Fire() {
   if (on_tick_) on_tick_();
 }
 
+std::unique_ptr<CrawlTimer> FakeTimerFactory::MakeTimer(const std::string& name, int interval_ms,
+                                                        std::function<void()> on_tick) {
+  auto timer = std::make_unique<FakeTimer>(clock_, name, interval_ms);
+  timer->OnTick(std::move(on_tick));
+  made_.push_back(timer.get());
+  return timer;
+}
+
+FakeTimer* FakeTimerFactory::Find(const std::string& name) const {
+  for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+    if ((*it)->name() == name) return *it;
+  }
+  return nullptr;
+}
+
 }  // namespace quorvana::testing

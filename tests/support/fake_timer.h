@@ -1,13 +1,16 @@
 // Fake time for the crawl: a clock that the test advances, and timers that
 // tick on it with the same rules as the real adapter (enabling an enabled
-// timer keeps its countdown; a new interval on an enabled timer restarts it).
+// timer keeps its countdown; a new interval on an enabled timer restarts it),
+// made one by one or by a CrawlSession through FakeTimerFactory.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "crawl/crawl_session.h"
 #include "crawl/crawl_timer.h"
 
 namespace quorvana::testing {
@@ -56,6 +59,22 @@ class FakeTimer final : public CrawlTimer {
   std::int64_t due_ = 0;
   int ticks_ = 0;
   std::function<void()> on_tick_;
+};
+
+// Makes FakeTimers on one clock, for a CrawlSession (or a window) under test.
+// The session owns the timers; Find reaches them by name while it lives.
+class FakeTimerFactory final : public CrawlTimerFactory {
+ public:
+  explicit FakeTimerFactory(FakeClock& clock) : clock_(clock) {}
+
+  std::unique_ptr<CrawlTimer> MakeTimer(const std::string& name, int interval_ms,
+                                        std::function<void()> on_tick) override;
+  // The last timer made under `name`; null when none was.
+  FakeTimer* Find(const std::string& name) const;
+
+ private:
+  FakeClock& clock_;
+  std::vector<FakeTimer*> made_;
 };
 
 }  // namespace quorvana::testing

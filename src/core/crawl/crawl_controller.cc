@@ -1,21 +1,18 @@
 #include "crawl/crawl_controller.h"
 
-#include <algorithm>
 #include <exception>
 #include <utility>
 
 #include "extract/contact_reader.h"
 #include "extract/link_harvester.h"
+#include "text/gbk_literal.h"
 #include "text/gbk_text.h"
 
 namespace quorvana {
 
-namespace {
+using namespace text::literals;
 
-CrawlObserver& SilentObserver() {
-  static CrawlObserver silent;
-  return silent;
-}
+namespace {
 
 // Only web addresses are loaded: a page must not be able to send the crawl to
 // a file: or javascript: address through its links.
@@ -38,20 +35,16 @@ CrawlController::CrawlController(PageHost& page_host, CrawlTimer& result_poll,
       results_(results),
       hosts_(std::move(hosts)),
       save_settings_(std::move(save_settings)),
-      readers_(std::move(readers)),
-      observer_(&SilentObserver()) {
+      readers_(std::move(readers)) {
   if (!readers_.harvest) readers_.harvest = HarvestLinks;
   if (!readers_.read_contact) readers_.read_contact = ReadContactPage;
 }
 
-void CrawlController::SetObserver(CrawlObserver* observer) {
-  observer_ = observer ? observer : &SilentObserver();
-}
+// SearchBarView keeps the pace in 1..1000 seconds, so no poll runs at 0 ms.
+int CrawlController::PaceMs() const { return view_.Pace() * 1000; }
 
-// The window's spin box keeps the pace in range; a view without one (the
-// headless crawl) must not get a 0 ms poll that hammers the portal.
-int CrawlController::PaceMs() const {
-  return std::clamp(view_.Pace(), SearchBarView::kMinPace, SearchBarView::kMaxPace) * 1000;
+CrawlPosition CrawlController::Position() const {
+  return {state_.portal, state_.keyword, view_.StartPage(), state_.link_cursor, &state_.link_queue};
 }
 
 void CrawlController::ArmAutosave() { autosave_timer_.SetEnabled(view_.Autosave()); }
@@ -63,7 +56,7 @@ void CrawlController::StartSearch() {
   // refused Search changes nothing.
   SearchAddress address = BuildSearchAddress(*portal, hosts_, view_.Keyword());
   if (view_.StartPage() > kMaxPage) {
-    view_.ShowMessage("起始搜索页数超过最大值！");
+    view_.ShowMessage("起始搜索页数超过最大值！"_gbk);
     return;
   }
   // A stopped crawl may still have a poll pending; it must not run into this
@@ -72,6 +65,7 @@ void CrawlController::StartSearch() {
   contact_poll_.SetEnabled(false);
 
   state_.portal = portal;
+  state_.keyword = view_.Keyword();
   state_.search_base = std::move(address.base);
   state_.search_suffix = std::move(address.suffix);
   state_.max_page = kMaxPage;
@@ -86,7 +80,8 @@ void CrawlController::StartSearch() {
   view_.SetPageCount(state_.max_page);
   view_.SetCurrentPage(view_.StartPage());
   view_.SetRecordCount(results_.RecordCount());
-  view_.SetStatusMessage("正在搜索...");
+  view_.SetStatusMessage("正在搜索..."_gbk);
+  observers_.Notify([](CrawlObserver* o) { o->SearchStarted(); });
   try {
     LoadResultPage();
   } catch (const std::exception&) {
@@ -97,7 +92,7 @@ void CrawlController::StartSearch() {
 void CrawlController::RequestStop() {
   if (!running_) return;
   state_.stop_requested = true;
-  view_.SetStatusMessage("终止搜索...");
+  view_.SetStatusMessage("终止搜索..."_gbk);
   running_ = false;
   view_.SetSearching(false);
 }
@@ -105,7 +100,12 @@ void CrawlController::RequestStop() {
 void CrawlController::LoadResultPage() {
   if (!state_.portal) return;
   int page = view_.StartPage();
-  if (!state_.stop_requested && page <= state_.max_page) observer_->ResultPageLoading(page);
+  if (!state_.stop_requested && page <= state_.max_page) {
+    observers_.Notify([this, page](CrawlObserver* o) {
+      o->ResultPageLoading(page);
+      return !state_.stop_requested;
+    });
+  }
   if (state_.stop_requested || page > state_.max_page) {
     FinishSearch();
     return;
@@ -134,12 +134,20 @@ void CrawlController::LoadNextContactPage() {
   while (state_.link_cursor < queue.Count()) {
     const std::string& next = queue.At(state_.link_cursor);
     ++state_.link_cursor;
-    if (!IsWebAddress(next)) continue;  // like a page read without a record
+    if (!IsWebAddress(next)) {  // like a page read without a record
+      const int index = state_.link_cursor - 1;
+      observers_.Notify([&next, index](CrawlObserver* o) { o->ContactPageSkipped(next, index); });
+      continue;
+    }
 
     state_.current_url = next;
     page_host_.ClearDocumentComplete();
     state_.poll_ticks = 0;
-    observer_->ContactPageLoading(state_.current_url);
+    const int index = state_.link_cursor - 1;
+    const int queue_size = queue.Count();
+    observers_.Notify([this, index, queue_size](CrawlObserver* o) {
+      o->ContactPageLoading(state_.current_url, index, queue_size);
+    });
     try {
       page_host_.Navigate(state_.current_url);
     } catch (const std::exception&) {
@@ -155,11 +163,11 @@ void CrawlController::LoadNextContactPage() {
 void CrawlController::FinishSearch() {
   result_poll_.SetEnabled(false);
   save_settings_();
-  view_.SetStatusMessage("搜索已经结束!");
+  view_.SetStatusMessage("搜索已经结束!"_gbk);
   view_.Repaint();
   running_ = false;
   view_.SetSearching(false);
-  observer_->SearchFinished();
+  observers_.Notify([](CrawlObserver* o) { o->SearchFinished(); });
 }
 
 void CrawlController::ContinueCrawl(PageKind after) {
@@ -171,11 +179,12 @@ void CrawlController::ContinueCrawl(PageKind after) {
   }
 }
 
-bool CrawlController::PageReady(CrawlTimer& timer) {
+bool CrawlController::PageReady(CrawlTimer& timer, bool& timed_out) {
   if (!page_host_.HasDocument()) return false;  // keeps ticking
   timer.SetEnabled(false);
   timer.SetInterval(PaceMs());
   if (page_host_.IsDocumentComplete() || state_.poll_ticks >= kStalledTicks) {
+    timed_out = !page_host_.IsDocumentComplete();
     state_.poll_ticks = 0;
     // No crawl has started: nothing to read with, nothing to continue.
     return state_.portal != nullptr;
@@ -186,11 +195,22 @@ bool CrawlController::PageReady(CrawlTimer& timer) {
 }
 
 void CrawlController::PollResultPage() {
-  if (!PageReady(result_poll_)) return;
+  PageOutcome outcome;
+  if (!PageReady(result_poll_, outcome.timed_out)) return;
+  const int page = view_.StartPage();
+  bool told = false;
+  auto tell = [&](bool failed) {
+    told = true;
+    outcome.reader_failed = failed;
+    const int queued = state_.link_queue.Count();
+    observers_.Notify([&](CrawlObserver* o) { o->ResultPageRead(page, queued, outcome); });
+  };
   try {
     readers_.harvest(state_.portal->id, hosts_, page_host_, state_.link_queue);
+    tell(false);
     ContinueCrawl(PageKind::kResultPage);
   } catch (const std::exception&) {
+    if (!told) tell(true);
     // The queue keeps what was harvested before the error.
     state_.link_cursor = 0;
     if (state_.stop_requested) {
@@ -202,13 +222,25 @@ void CrawlController::PollResultPage() {
 }
 
 void CrawlController::PollContactPage() {
-  if (!PageReady(contact_poll_)) return;
+  PageOutcome outcome;
+  if (!PageReady(contact_poll_, outcome.timed_out)) return;
+  const std::string url = state_.current_url;
+  const std::size_t rows_before = results_.RowCount();
+  bool told = false;
+  auto tell = [&](bool failed) {
+    told = true;
+    outcome.reader_failed = failed;
+    const bool appended = results_.RowCount() > rows_before;
+    observers_.Notify([&](CrawlObserver* o) { o->ContactPageRead(url, appended, outcome); });
+  };
   try {
     std::optional<CompanyRecord> record =
         readers_.read_contact(state_.portal->id, page_host_, state_.current_url, state_.page_text);
     if (record) results_.AppendRecord(*record);
+    tell(false);
     ContinueCrawl(PageKind::kContactPage);
   } catch (const std::exception&) {
+    if (!told) tell(true);
     if (state_.stop_requested) {
       FinishSearch();
     } else {

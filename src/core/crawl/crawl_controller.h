@@ -35,6 +35,7 @@
 #include <optional>
 #include <string>
 
+#include "base/listener_list.h"
 #include "crawl/crawl_timer.h"
 #include "crawl/page_host.h"
 #include "crawl/portal_hosts.h"
@@ -53,6 +54,7 @@ namespace quorvana {
 struct CrawlState {
   // The portal of the running (or last) search; null before the first Search.
   const PortalProfile* portal = nullptr;
+  std::string keyword;  // as searched; the box may change during the crawl
   std::string search_base;
   std::string search_suffix;
   int max_page = 0;
@@ -64,16 +66,51 @@ struct CrawlState {
   text::PageLines page_text;
 };
 
-// Progress of a crawl, for the headless crawl and its reports. Called from
-// inside the steps. ResultPageLoading comes before the page is loaded: an
-// observer that calls RequestStop there finishes the search at once,
-// without loading that page.
+// How a page was read, for the observers.
+struct PageOutcome {
+  // Read after kStalledTicks ticks without the document completing.
+  bool timed_out = false;
+  // The reader (or a step after it) failed; the crawl went on by its error
+  // path.
+  bool reader_failed = false;
+};
+
+// Progress of a crawl: the headless crawl's progress lines, its page limit,
+// and anything else that follows a crawl. Called from inside the steps, in
+// the order the observers were added. The crawl's position at each event is
+// CrawlController::Position().
 class CrawlObserver {
  public:
   virtual ~CrawlObserver() = default;
+  // Search was accepted: the table is cleared, the first result page is next.
+  virtual void SearchStarted() {}
+  // Before result page `page` is requested. An observer that calls
+  // RequestStop here finishes the search at once, without loading that page;
+  // the observers after it are not told of a page that will not load.
   virtual void ResultPageLoading(int page) {}
-  virtual void ContactPageLoading(const std::string& url) {}
+  // Result page `page` was read: the link queue now holds `links_queued`
+  // entries.
+  virtual void ResultPageRead(int page, int links_queued, const PageOutcome& outcome) {}
+  // Before the contact page at `index` (0-based) of a queue of `queue_size`
+  // entries is requested.
+  virtual void ContactPageLoading(const std::string& url, int index, int queue_size) {}
+  // A queue entry that is not a web address, passed over unloaded.
+  virtual void ContactPageSkipped(const std::string& url, int index) {}
+  // The contact page was read; `row_appended` when it gave a row.
+  virtual void ContactPageRead(const std::string& url, bool row_appended,
+                               const PageOutcome& outcome) {}
+  // The search has ended (after the settings file was written, if it was).
   virtual void SearchFinished() {}
+};
+
+// Where a crawl stands, enough to resume it: portal and keyword of the
+// search, the result page being read, and the next entry of its link queue.
+struct CrawlPosition {
+  const PortalProfile* portal = nullptr;  // null before the first Search
+  std::string keyword;                    // GBK, as searched
+  int page = 0;                           // the result page being read
+  int link_cursor = 0;                    // index of the next queue entry to load
+  const LinkQueue* link_queue = nullptr;  // the current result page's links
 };
 
 // The two readers, replaceable so that the controller can be tested apart
@@ -105,8 +142,11 @@ class CrawlController {
   CrawlController(const CrawlController&) = delete;
   CrawlController& operator=(const CrawlController&) = delete;
 
-  // null restores the silent default.
-  void SetObserver(CrawlObserver* observer);
+  // Observers are told in the order they were added; one must be removed
+  // before it is destroyed, or outlive the controller. Adding and removing
+  // while being told is safe (base/listener_list.h).
+  void AddObserver(CrawlObserver* observer) { observers_.Add(observer); }
+  void RemoveObserver(CrawlObserver* observer) { observers_.Remove(observer); }
 
   // Search ("搜索"): starts a crawl at the start page, or shows a message when
   // the start page is above the highest page. Nothing for a box text that
@@ -130,6 +170,7 @@ class CrawlController {
   void ContinueCrawl(PageKind after);
 
   const CrawlState& State() const { return state_; }
+  CrawlPosition Position() const;
   // From an accepted Search until Stop is accepted or the search finishes.
   bool IsRunning() const { return running_; }
 
@@ -137,8 +178,8 @@ class CrawlController {
   int PaceMs() const;
   void ArmAutosave();
   // The part of a poll tick common to both polls. Returns whether the page
-  // is to be read now.
-  bool PageReady(CrawlTimer& timer);
+  // is to be read now; `timed_out` when it is read without having completed.
+  bool PageReady(CrawlTimer& timer, bool& timed_out);
 
   PageHost& page_host_;
   CrawlTimer& result_poll_;
@@ -149,7 +190,7 @@ class CrawlController {
   const PortalHosts hosts_;
   std::function<void()> save_settings_;
   CrawlReaders readers_;
-  CrawlObserver* observer_;
+  ListenerList<CrawlObserver> observers_;
   CrawlState state_;
   bool running_ = false;
 };

@@ -1,11 +1,10 @@
 // The search bar of a crawl without a window: plain values in place of the
 // widgets, for quorvana-cli crawl.
 //
-// Keeps the window's rules that the crawl relies on: the spin boxes clamp
-// and a new keyword sets the start page to 1. Status values are kept for the
-// caller to read; the plain message box becomes a call of `show_message` (GBK text).
-// The timed autosave is never ticked: the headless crawl writes every row as
-// it comes.
+// The boxes' rules (clamps, a new keyword starting at page 1) come from
+// SearchBarView. Status values are kept for the caller to read; the plain
+// message box becomes a call of `show_message` (GBK text). The timed autosave
+// is never ticked: the headless crawl writes every row as it comes.
 #pragma once
 
 #include <functional>
@@ -21,17 +20,14 @@ class HeadlessSearchBar final : public SearchBarView {
       : show_message_(std::move(show_message)) {}
 
   std::string Keyword() const override { return keyword_; }
-  void SetKeyword(const std::string& keyword) override;
   std::string ResultAddress() const override { return result_address_; }
   void SetResultAddress(const std::string& address) override { result_address_ = address; }
   std::string PortalText() const override { return portal_; }
   void SetPortalText(const std::string& portal) override { portal_ = portal; }
   int StartPage() const override { return start_page_; }
-  void SetStartPage(int page) override;
   bool Autosave() const override { return false; }
   void SetAutosave(bool) override {}
   int Pace() const override { return pace_; }
-  void SetPace(int seconds) override;
 
   void SetSearching(bool) override {}
   void SetPageCount(int pages) override { page_count_ = pages; }
@@ -46,13 +42,18 @@ class HeadlessSearchBar final : public SearchBarView {
   int RecordCount() const { return record_count_; }
   const std::string& StatusMessage() const { return status_message_; }
 
+ protected:
+  void StoreKeyword(const std::string& keyword) override { keyword_ = keyword; }
+  void StoreStartPage(int page) override { start_page_ = page; }
+  void StorePace(int seconds) override { pace_ = seconds; }
+
  private:
   std::function<void(const std::string&)> show_message_;
   std::string keyword_;
   std::string result_address_;
   std::string portal_;
   int start_page_ = kMinStartPage;
-  int pace_ = 8;
+  int pace_ = kDefaultPace;
   int page_count_ = 0;
   int current_page_ = 0;
   int record_count_ = 0;

@@ -1,19 +1,28 @@
 #include "results/list_export.h"
 
+#include <array>
+
 #include "io/error.h"
 #include "io/text_file.h"
 #include "text/encoding.h"
+#include "text/gbk_literal.h"
 
 namespace quorvana {
+
+using namespace text::literals;
 
 namespace {
 
 constexpr int kSubItemCount = CompanyRecord::kFieldCount - 1;
 
 // The results table's column captions, in record order.
-const char* const kCaptions[CompanyRecord::kFieldCount] = {
-    "公司名称", "联系人", "电话号码", "手机号码", "传真号码", "互联网站", "网络代码", "邮编", "通讯地址",
-};
+const std::string& Caption(int column) {
+  static const std::array<std::string, CompanyRecord::kFieldCount> captions = {
+      "公司名称"_gbk, "联系人"_gbk,   "电话号码"_gbk, "手机号码"_gbk, "传真号码"_gbk,
+      "互联网站"_gbk, "网络代码"_gbk, "邮编"_gbk,     "通讯地址"_gbk,
+  };
+  return captions[static_cast<std::size_t>(column)];
+}
 
 bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
@@ -24,7 +33,8 @@ std::string ListField(const std::string& field) {
   out.reserve(field.size());
   for (std::size_t i = 0; i < field.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(field[i]);
-    if (c >= 0x81 && c <= 0xFE && i + 1 < field.size() && IsTrailByte(static_cast<unsigned char>(field[i + 1]))) {
+    if (c >= 0x81 && c <= 0xFE && i + 1 < field.size() &&
+        IsTrailByte(static_cast<unsigned char>(field[i + 1]))) {
       if (field[i + 1] == '|') {
         out.push_back(' ');
       } else {
@@ -77,7 +87,8 @@ std::string FullRecordLine(const CompanyRecord& record) {
 
 void WriteFullRecordList(const std::string& path, const ResultsTable& table) {
   io::AtomicFileWriter writer(path);
-  for (std::size_t row = 0; row < table.RowCount(); ++row) writer.WriteLine(FullRecordLine(table.Row(row)));
+  for (std::size_t row = 0; row < table.RowCount(); ++row)
+    writer.WriteLine(FullRecordLine(table.Row(row)));
   writer.Commit();
 }
 
@@ -93,7 +104,7 @@ void WriteCsv(const std::string& path, const ResultsTable& table) {
     // One conversion per row: converting field by field costs several times more.
     writer.WriteLine(text::GbkToUtf8(line));
   };
-  write_row([](int column) { return std::string(kCaptions[column]); });
+  write_row([](int column) { return Caption(column); });
   for (std::size_t row = 0; row < table.RowCount(); ++row) {
     write_row([&](int column) { return table.Cell(row, column); });
   }

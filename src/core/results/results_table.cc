@@ -5,18 +5,20 @@ namespace quorvana {
 void ResultsTable::AppendRecord(const CompanyRecord& record) {
   rows_.push_back(record);
   ++record_count_;
-  if (listener_) listener_->RowAppended(rows_.size() - 1, record_count_);
+  const std::size_t row = rows_.size() - 1;
+  const int count = record_count_;
+  listeners_.Notify([&](ResultsListener* l) { l->RowAppended(row, count); });
 }
 
 void ResultsTable::ClearTable() {
   rows_.clear();
   rows_.shrink_to_fit();
-  if (listener_) listener_->TableCleared();
+  listeners_.Notify([](ResultsListener* l) { l->TableCleared(); });
 }
 
 void ResultsTable::SetRecordCount(int value) {
   record_count_ = value;
-  if (listener_) listener_->RecordCountChanged(record_count_);
+  listeners_.Notify([value](ResultsListener* l) { l->RecordCountChanged(value); });
 }
 
 }  // namespace quorvana

@@ -1,15 +1,18 @@
 // The results table: the rows read by the current search, and RecordCount.
 //
-// The table is the model; the window shows it through a view that listens
-// here. AppendRecord adds one row and advances RecordCount; ClearTable removes
-// every row and leaves RecordCount alone (Search resets it). Rows are never
-// changed once appended. Single-threaded: the UI thread owns it.
+// The table is the model; the window's view, the headless crawl's row writer
+// and anything else that follows the rows listen here, told in the order they
+// were added (see base/listener_list.h for adding and removing while being
+// told). AppendRecord adds one row and advances RecordCount; ClearTable
+// removes every row and leaves RecordCount alone (Search resets it). Rows are
+// never changed once appended. Single-threaded: the UI thread owns it.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "base/listener_list.h"
 #include "results/company_record.h"
 
 namespace quorvana {
@@ -17,17 +20,22 @@ namespace quorvana {
 class ResultsListener {
  public:
   virtual ~ResultsListener() = default;
-  // A row was appended at `row`; the view scrolls to it and shows
-  // `record_count` in status panel 5.
-  virtual void RowAppended(std::size_t row, int record_count) = 0;
-  virtual void TableCleared() = 0;
+  // A row was appended at `row`; `record_count` is RecordCount after it.
+  virtual void RowAppended(std::size_t row, int record_count) {}
+  virtual void TableCleared() {}
   // RecordCount was set without a row (Search sets it to 0).
   virtual void RecordCountChanged(int record_count) {}
 };
 
 class ResultsTable {
  public:
-  void SetListener(ResultsListener* listener) { listener_ = listener; }
+  ResultsTable() = default;
+  ResultsTable(const ResultsTable&) = delete;
+  ResultsTable& operator=(const ResultsTable&) = delete;
+
+  // A listener must be removed before it is destroyed, or outlive the table.
+  void AddListener(ResultsListener* listener) { listeners_.Add(listener); }
+  void RemoveListener(ResultsListener* listener) { listeners_.Remove(listener); }
 
   void AppendRecord(const CompanyRecord& record);
   void ClearTable();
@@ -44,7 +52,7 @@ class ResultsTable {
  private:
   std::vector<CompanyRecord> rows_;
   int record_count_ = 0;
-  ResultsListener* listener_ = nullptr;
+  ListenerList<ResultsListener> listeners_;
 };
 
 }  // namespace quorvana

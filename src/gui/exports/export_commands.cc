@@ -2,12 +2,16 @@
 
 #include <QFile>
 
+#include "browser/gbk_qt.h"
 #include "gui/dialogs.h"
+#include "results/export_formats.h"
 #include "results/list_export.h"
 
 namespace quorvana::gui {
 
 namespace {
+
+using browser::FromGbk;
 
 std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -29,7 +33,7 @@ QString ExportCommands::AskForFile(const QStringList& filters, int* filter_index
   request.folder = QFile::decodeName(data_folder_.c_str());
   // Proposed before the dialog opens; the rows are counted after it closes.
   request.file_name = QString::fromStdString(ColumnListFileName(table_.RecordCount()));
-  request.default_extension = QStringLiteral("txt");
+  request.default_extension = QString::fromLatin1(kDefaultExportExtension);
   request.filters = filters;
   request.confirm_overwrite = true;
   if (repaint_) repaint_();
@@ -47,23 +51,26 @@ void ExportCommands::ExportColumnCommand(int column) {
 }
 
 void ExportCommands::ExportColumnList() {
-  QString path = AskForFile(
-      {QStringLiteral("Text files(*.txt)"), QStringLiteral("All files(*.*)")}, nullptr);
+  // Only the sub-items without a list of their own (reachable by no command)
+  // borrow the telephone list's filter.
+  const ExportFormat* format = ColumnExportFormat(export_column_);
+  const ExportFormat& shown = format ? *format : *ColumnExportFormat(kExportPhone);
+  QString path =
+      AskForFile({FromGbk(shown.dialog_filter), QStringLiteral("All files(*.*)")}, nullptr);
   if (path.isEmpty()) return;
   WriteColumnList(FileSystemPath(path), table_, export_column_);
 }
 
 void ExportCommands::ExportAll() {
-  int filter = 0;
-  QString path = AskForFile({QStringLiteral("名录列表，“|”分隔 (*.txt)"),
-                             QStringLiteral("CSV 表格 (*.csv)")},
-                            &filter);
-  if (path.isEmpty()) return;
-  if (filter == 1 || path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
-    WriteCsv(FileSystemPath(path), table_);
-  } else {
-    WriteFullRecordList(FileSystemPath(path), table_);
+  QStringList filters;
+  for (const ExportFormat* format : AllRowsExportFormats()) {
+    filters << FromGbk(format->dialog_filter);
   }
+  int filter = 0;
+  QString path = AskForFile(filters, &filter);
+  if (path.isEmpty()) return;
+  const std::string file = FileSystemPath(path);
+  PickAllRowsFormat(filter, file).write(file, table_);
 }
 
 }  // namespace quorvana::gui

@@ -5,8 +5,9 @@
 // crawl goes on behind the modal dialog and may add rows. Nothing happens when
 // the table is empty. Column lists: telephone, mobile ("手机"), fax ("传真"),
 // web site ("网站"), member code. All rows ("保存"): the "|" list the field converter reads, or
-// CSV, picked by the dialog's filter. Write errors propagate to the caller's error guard; the file
-// of that name is then left as it was.
+// CSV, picked by the dialog's filter or the file's extension. The formats,
+// their filters and writers are the core's table (results/export_formats.h). Write errors propagate
+// to the caller's error guard; the file of that name is then left as it was.
 #pragma once
 
 #include <QString>

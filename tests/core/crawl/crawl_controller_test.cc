@@ -14,9 +14,12 @@
 #include "support/fake_page_host.h"
 #include "support/fake_search_bar_view.h"
 #include "support/fake_timer.h"
+#include "text/gbk_literal.h"
 
 namespace quorvana {
 namespace {
+
+using namespace text::literals;
 
 using quorvana::testing::FakeClock;
 using quorvana::testing::FakePage;
@@ -26,7 +29,8 @@ using quorvana::testing::FakeTimer;
 
 constexpr const char* kContactHost = "http://c.test/";
 
-std::string ResultUrl(int page, const char* portal_name = "阿里巴巴", const char* keyword = "k") {
+std::string ResultUrl(int page, const std::string& portal_name = "阿里巴巴"_gbk,
+                      const std::string& keyword = "k") {
   const PortalProfile& portal = *FindPortal(portal_name);
   return ResultPageUrl(portal, BuildSearchAddress(portal, PortalHosts{}, keyword), page);
 }
@@ -39,7 +43,7 @@ class EventLog final : public CrawlObserver {
   explicit EventLog(const FakeClock& clock) : clock_(clock) {}
 
   void ResultPageLoading(int page) override { Add("page " + std::to_string(page), true); }
-  void ContactPageLoading(const std::string& url) override {
+  void ContactPageLoading(const std::string& url, int, int) override {
     std::string_view host(kContactHost);
     std::string shown = url.starts_with(host) ? url.substr(host.size()) : url;
     Add("contact " + shown, true);
@@ -65,7 +69,7 @@ class CrawlControllerTest : public ::testing::Test {
     view.keyword = "k";
     result_poll.OnTick([this] { crawl.PollResultPage(); });
     contact_poll.OnTick([this] { crawl.PollContactPage(); });
-    crawl.SetObserver(&log);
+    crawl.AddObserver(&log);
   }
 
   // Readers free of portal rules: every link is queued as it is; a contact
@@ -326,23 +330,23 @@ TEST_F(CrawlControllerTest, NavigateErrorsAreSwallowed) {
 TEST_F(CrawlControllerTest, PaceOutsideTheBoxRangeIsClamped) {
   for (auto [pace, interval] : {std::pair{0, 1000}, {-3, 1000}, {3, 3000}, {5000, 1000000}}) {
     SCOPED_TRACE(pace);
-    view.pace = pace;  // the fake's field bypasses the box's clamp
+    view.SetPace(pace);
     Run("SX");
     EXPECT_EQ(result_poll.Interval(), interval);
   }
 }
 
 struct RefusedSearch {
-  const char* portal;
+  std::string portal;
   int start_page;
   bool message;
 };
 
 TEST_F(CrawlControllerTest, RefusedSearchChangesNothing) {
   const RefusedSearch cases[] = {
-      {"阿里巴巴", 1000000, true}, {"慧聪中国", 10000000, true},
-      {"中国制造", 1, false},  // Login only
-      {"阿里巴巴 ", 1, false},     {"", 1, false},
+      {"阿里巴巴"_gbk, 1000000, true}, {"慧聪中国"_gbk, 10000000, true},
+      {"中国制造"_gbk, 1, false},  // Login only
+      {"阿里巴巴 "_gbk, 1, false},     {"", 1, false},
   };
   CompanyRecord kept;
   kept.company_name = "kept";
@@ -357,7 +361,7 @@ TEST_F(CrawlControllerTest, RefusedSearchChangesNothing) {
     crawl.StartSearch();
 
     if (c.message) {
-      EXPECT_EQ(view.messages, std::vector<std::string>{"起始搜索页数超过最大值！"});
+      EXPECT_EQ(view.messages, std::vector<std::string>{"起始搜索页数超过最大值！"_gbk});
     } else {
       EXPECT_TRUE(view.messages.empty());
     }
@@ -389,10 +393,10 @@ TEST_F(CrawlControllerTest, LastPageFinishesPastMaxPage) {
   EXPECT_EQ(host.navigations.size(), 1u);
   EXPECT_EQ(settings_writes, 1);
   EXPECT_EQ(page_at_write, 1000000);  // the next run starts there
-  EXPECT_EQ(view.status[6], "搜索已经结束!");
+  EXPECT_EQ(view.status[6], "搜索已经结束!"_gbk);
 
   crawl.StartSearch();
-  EXPECT_EQ(view.messages, std::vector<std::string>{"起始搜索页数超过最大值！"});
+  EXPECT_EQ(view.messages, std::vector<std::string>{"起始搜索页数超过最大值！"_gbk});
 }
 
 TEST_F(CrawlControllerTest, NewKeywordMidCrawlContinuesAtPage2OfTheOldSearch) {
@@ -405,7 +409,7 @@ TEST_F(CrawlControllerTest, NewKeywordMidCrawlContinuesAtPage2OfTheOldSearch) {
   EXPECT_EQ(view.start_page, 1);
   Run("t");
 
-  EXPECT_EQ(host.navigations.back(), ResultUrl(2, "阿里巴巴", "k"));
+  EXPECT_EQ(host.navigations.back(), ResultUrl(2, "阿里巴巴"_gbk, "k"));
   EXPECT_EQ(view.status[3], "2");
 }
 
@@ -415,7 +419,7 @@ TEST_F(CrawlControllerTest, PortalIsTheOneChosenAtSearch) {
   ContactPages({"a", "b"});
 
   Run("St");
-  view.portal = "慧聪中国";
+  view.portal = "慧聪中国"_gbk;
   Run("t");  // reads a, loads page 2 by the search address of the first portal
   EXPECT_EQ(host.navigations.back(), ResultUrl(2));
   view.portal = "no such portal";
@@ -434,8 +438,8 @@ TEST_F(CrawlControllerTest, FinishWritesSettingsBeforeTheFinishStatus) {
 
   EXPECT_EQ(settings_writes, 1);
   EXPECT_FALSE(result_poll_at_write);
-  EXPECT_EQ(status_at_write, "终止搜索...");
-  EXPECT_EQ(view.status[6], "搜索已经结束!");
+  EXPECT_EQ(status_at_write, "终止搜索..."_gbk);
+  EXPECT_EQ(view.status[6], "搜索已经结束!"_gbk);
   EXPECT_EQ(log.events.back(), "finished @8000");
 }
 
@@ -474,7 +478,7 @@ TEST_F(CrawlControllerTest, ReaderErrorWhileStoppingFinishes) {
 
     EXPECT_EQ(CurrentPhase(), Phase::kIdle);
     EXPECT_EQ(settings_writes, 1);
-    EXPECT_EQ(view.status[6], "搜索已经结束!");
+    EXPECT_EQ(view.status[6], "搜索已经结束!"_gbk);
     EXPECT_EQ(results.RowCount(), 0u);
   }
 }
@@ -506,7 +510,7 @@ TEST_F(CrawlControllerTest, SettingsFailureInFinishTakesThePollsErrorPath) {
   // again, and that write succeeds. The record read before stays.
   EXPECT_EQ(settings_writes, 2);
   EXPECT_EQ(Companies(), std::vector<std::string>{"a"});
-  EXPECT_EQ(view.status[6], "搜索已经结束!");
+  EXPECT_EQ(view.status[6], "搜索已经结束!"_gbk);
   EXPECT_EQ(CurrentPhase(), Phase::kIdle);
   EXPECT_EQ(host.navigations.size(), 2u);
 }
@@ -525,7 +529,7 @@ TEST_F(CrawlControllerTest, SecondErrorEscapesThePoll) {
     EXPECT_EQ(settings_writes, 2);
     EXPECT_FALSE(result_poll.Enabled());
     EXPECT_FALSE(contact_poll.Enabled());
-    EXPECT_EQ(view.status[6], "终止搜索...");  // the finish never got there
+    EXPECT_EQ(view.status[6], "终止搜索..."_gbk);  // the finish never got there
     EXPECT_TRUE(view.search_enabled);
 
     settings_failures = 0;
@@ -581,7 +585,7 @@ TEST_F(CrawlControllerTest, SearchWhileStoppingDropsThePendingContactPoll) {
 
 TEST_F(CrawlControllerTest, NewSearchResetsPollTicksForEveryPortal) {
   host.auto_complete = false;
-  for (const char* portal : {"阿里巴巴", "慧聪中国", "万国商业"}) {
+  for (const std::string& portal : {"阿里巴巴"_gbk, "慧聪中国"_gbk, "万国商业"_gbk}) {
     SCOPED_TRACE(portal);
     view.portal = portal;
     Run("Sttt");
@@ -595,7 +599,7 @@ TEST_F(CrawlControllerTest, NewSearchResetsPollTicksForEveryPortal) {
 
 struct StatusCase {
   const char* script;
-  std::array<const char*, 4> panels;  // 1, 3, 5, 6
+  std::array<std::string, 4> panels;  // 1, 3, 5, 6
   bool search, stop, login;
 };
 
@@ -603,11 +607,11 @@ TEST_F(CrawlControllerTest, StatusPanelsAndButtons) {
   const StatusCase cases[] = {
       {"", {"", "", "", ""}, true, true, true},
       {"X", {"", "", "", ""}, true, true, true},  // Stop at program start: nothing
-      {"S", {"999999", "7", "0", "正在搜索..."}, false, true, false},
-      {"St", {"999999", "8", "0", "正在搜索..."}, false, true, false},  // page 7 is empty
-      {"SX", {"999999", "7", "0", "终止搜索..."}, true, false, true},
-      {"SXt", {"999999", "7", "0", "搜索已经结束!"}, true, false, true},
-      {"SXtX", {"999999", "7", "0", "搜索已经结束!"}, true, false, true},
+      {"S", {"999999", "7", "0", "正在搜索..."_gbk}, false, true, false},
+      {"St", {"999999", "8", "0", "正在搜索..."_gbk}, false, true, false},  // page 7 is empty
+      {"SX", {"999999", "7", "0", "终止搜索..."_gbk}, true, false, true},
+      {"SXt", {"999999", "7", "0", "搜索已经结束!"_gbk}, true, false, true},
+      {"SXtX", {"999999", "7", "0", "搜索已经结束!"_gbk}, true, false, true},
   };
   for (const StatusCase& c : cases) {
     SCOPED_TRACE(c.script);
@@ -699,7 +703,7 @@ class StopAtPage final : public CrawlObserver {
 
 TEST_F(CrawlControllerTest, ObserverCanStopBeforeAResultPageLoads) {
   StopAtPage stop(crawl, 3);
-  crawl.SetObserver(&stop);
+  crawl.AddObserver(&stop);
 
   Run("Stt");
 
@@ -707,6 +711,102 @@ TEST_F(CrawlControllerTest, ObserverCanStopBeforeAResultPageLoads) {
   EXPECT_EQ(CurrentPhase(), Phase::kIdle);
   EXPECT_EQ(settings_writes, 1);
   EXPECT_EQ(page_at_write, 3);
+}
+
+// Every event with the crawl's position, for the followers that log or
+// journal a crawl.
+class PositionLog final : public CrawlObserver {
+ public:
+  PositionLog(const CrawlController& crawl, std::string name, std::vector<std::string>& log)
+      : crawl_(crawl), name_(std::move(name)), log_(log) {}
+
+  void SearchStarted() override { Add("started " + crawl_.Position().keyword); }
+  void ResultPageLoading(int page) override { Add("loading page " + std::to_string(page)); }
+  void ResultPageRead(int page, int links, const PageOutcome& outcome) override {
+    Add("read page " + std::to_string(page) + ": " + std::to_string(links) + " links" +
+        Outcome(outcome));
+  }
+  void ContactPageLoading(const std::string& url, int index, int queue_size) override {
+    const CrawlPosition at = crawl_.Position();
+    Add("loading " + Short(url) + " " + std::to_string(index) + "/" + std::to_string(queue_size) +
+        " cursor " + std::to_string(at.link_cursor) + " page " + std::to_string(at.page));
+  }
+  void ContactPageSkipped(const std::string& url, int index) override {
+    Add("skipped " + url + " " + std::to_string(index));
+  }
+  void ContactPageRead(const std::string& url, bool row, const PageOutcome& outcome) override {
+    Add("read " + Short(url) + (row ? ": row" : ": no row") + Outcome(outcome));
+  }
+  void SearchFinished() override { Add("finished"); }
+
+ private:
+  static std::string Short(const std::string& url) {
+    return url.starts_with(kContactHost) ? url.substr(std::string_view(kContactHost).size()) : url;
+  }
+  static std::string Outcome(const PageOutcome& outcome) {
+    return std::string(outcome.timed_out ? ", timed out" : "") +
+           (outcome.reader_failed ? ", failed" : "");
+  }
+  void Add(const std::string& what) { log_.push_back(name_ + what); }
+
+  const CrawlController& crawl_;
+  std::string name_;
+  std::vector<std::string>& log_;
+};
+
+TEST_F(CrawlControllerTest, ObserversHearEveryPageWithItsOutcomeAndPosition) {
+  view.keyword = "kw";
+  const std::string first = ResultUrl(1, "阿里巴巴"_gbk, "kw");
+  host.AddPage(first, FakePage{"", {Contact("a"), "mailto:x@y", Contact("gone"), Contact("b")}});
+  ContactPages({"a"});
+  host.AddPage(Contact("b"), FakePage{"", {}});  // read, but no record
+  std::vector<std::string> events;
+  PositionLog positions(crawl, "", events);
+  crawl.AddObserver(&positions);
+
+  Run("Sttt");
+  host.auto_complete = false;                                          // page 2 never completes
+  for (int i = 0; i <= CrawlController::kStalledTicks; ++i) Run("t");  // b, then page 2 waits
+  Run("X");
+  while (result_poll.Enabled() || contact_poll.Enabled()) Run("t");
+
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "started kw",
+                        "loading page 1",
+                        "read page 1: 4 links",
+                        "loading a 0/4 cursor 1 page 1",
+                        "read a: row",
+                        "skipped mailto:x@y 1",
+                        "loading gone 2/4 cursor 3 page 1",
+                        "read gone: no row, failed",  // no such page: the reader throws
+                        "loading b 3/4 cursor 4 page 1",
+                        "read b: no row",
+                        "loading page 2",
+                        "read page 2: 0 links, timed out, failed",  // Stop came meanwhile
+                        "finished",
+                    }));
+  crawl.RemoveObserver(&positions);
+}
+
+TEST_F(CrawlControllerTest, ObserversAreToldInOrderAndAStopHidesThePageFromLaterOnes) {
+  ResultPage(1, {});
+  std::vector<std::string> events;
+  PositionLog first(crawl, "1 ", events), second(crawl, "2 ", events);
+  StopAtPage stop(crawl, 2);
+  crawl.AddObserver(&first);
+  crawl.AddObserver(&stop);
+  crawl.AddObserver(&second);
+
+  Run("St");
+
+  EXPECT_EQ(events, (std::vector<std::string>{"1 started k", "2 started k", "1 loading page 1",
+                                              "2 loading page 1", "1 read page 1: 0 links",
+                                              "2 read page 1: 0 links", "1 loading page 2",
+                                              "1 finished", "2 finished"}));
+  EXPECT_EQ(host.navigations, std::vector<std::string>{ResultUrl(1)});
+  crawl.RemoveObserver(&first);
+  crawl.RemoveObserver(&stop);
+  crawl.RemoveObserver(&second);
 }
 
 }  // namespace

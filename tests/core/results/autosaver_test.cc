@@ -1,18 +1,21 @@
 #include "results/autosaver.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "io/error.h"
 #include "io/text_file.h"
 #include "support/fake_timer.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
+#include "text/gbk_literal.h"
 
 namespace quorvana {
 namespace {
+
+using namespace text::literals;
 
 using testing::FakeClock;
 using testing::FakeTimer;
@@ -21,10 +24,10 @@ using testing::TempDir;
 TEST(AutosaveLineTest, FieldsAsStored) {
   CompanyRecord r;
   EXPECT_EQ(AutosaveLine(r), ";;;;;;;;");
-  r.company_name = "深圳";
+  r.company_name = "深圳"_gbk;
   r.phone = " 0755 ";
   r.address = "a;b";
-  EXPECT_EQ(AutosaveLine(r), "深圳;; 0755 ;;;;;;a;b");
+  EXPECT_EQ(AutosaveLine(r), "深圳;; 0755 ;;;;;;a;b"_gbk);
 }
 
 class RecordingCursor final : public BusyCursor {
@@ -46,7 +49,8 @@ class AutosaverTest : public ::testing::Test {
 
   void SaveSettingsStandIn() {
     if (settings_fail_) throw Error("File access denied");
-    autosave_at_settings_.push_back(io::FileExists(autosave()) ? dir_.Read("autosave.txt") : "<none>");
+    autosave_at_settings_.push_back(io::FileExists(autosave()) ? dir_.Read("autosave.txt")
+                                                               : "<none>");
     dir_.Write("quorvadir.ini", "settings");
   }
 
@@ -55,12 +59,12 @@ class AutosaverTest : public ::testing::Test {
 
   void AddRows() {
     CompanyRecord r;
-    r.company_name = "甲";
+    r.company_name = "甲"_gbk;
     r.address = "a;b";
     table_.AppendRecord(r);
     table_.AppendRecord(CompanyRecord{});
   }
-  static constexpr char kRows[] = "甲;;;;;;;;a;b\r\n;;;;;;;;\r\n";
+  static std::string Rows() { return "甲;;;;;;;;a;b\r\n;;;;;;;;\r\n"_gbk; }
 
   TempDir dir_;
   ResultsTable table_;
@@ -77,7 +81,7 @@ TEST_F(AutosaverTest, WritesSettingsFirstThenEveryRowUnderTheBusyCursor) {
   dir_.Write("autosave.txt", "old");
   autosaver_.AutosaveNow();
   EXPECT_EQ(autosave_at_settings_, std::vector<std::string>{"old"});
-  EXPECT_EQ(dir_.Read("autosave.txt"), kRows);
+  EXPECT_EQ(dir_.Read("autosave.txt"), Rows());
   EXPECT_EQ(cursor_.calls, (std::vector<bool>{true, false}));
   EXPECT_EQ(autosave_timer_.Interval(), Autosaver::kAutosaveIntervalMs);
 }
@@ -118,7 +122,7 @@ TEST_F(AutosaverTest, SaveProgressWritesWhatTheAutosaveWrites) {
   AddRows();
   autosaver_.SaveProgress();
   EXPECT_EQ(autosave_at_settings_, std::vector<std::string>{"<none>"});
-  EXPECT_EQ(dir_.Read("autosave.txt"), kRows);
+  EXPECT_EQ(dir_.Read("autosave.txt"), Rows());
 }
 
 TEST_F(AutosaverTest, AutosaveTimerFiresOnceAfterTenMinutes) {
@@ -128,7 +132,7 @@ TEST_F(AutosaverTest, AutosaveTimerFiresOnceAfterTenMinutes) {
   EXPECT_FALSE(Exists("autosave.txt"));
   clock_.Advance(1);
   EXPECT_FALSE(autosave_timer_.Enabled());
-  EXPECT_EQ(dir_.Read("autosave.txt"), kRows);
+  EXPECT_EQ(dir_.Read("autosave.txt"), Rows());
   EXPECT_TRUE(Exists("quorvadir.ini"));
   clock_.Advance(10 * Autosaver::kAutosaveIntervalMs);
   EXPECT_EQ(autosave_timer_.ticks(), 1);

@@ -1,15 +1,18 @@
 #include "results/list_export.h"
 
-#include <filesystem>
-
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "io/error.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
+#include "text/gbk_literal.h"
 
 namespace quorvana {
 namespace {
+
+using namespace text::literals;
 
 using testing::TempDir;
 
@@ -25,11 +28,11 @@ CompanyRecord Record(const std::string& tag) {
 class ListExportTest : public ::testing::Test {
  protected:
   ListExportTest() {
-    table_.AppendRecord(Record("甲"));
-    CompanyRecord second = Record("乙");
+    table_.AppendRecord(Record("甲"_gbk));
+    CompanyRecord second = Record("乙"_gbk);
     second.phone.clear();
     table_.AppendRecord(second);
-    table_.AppendRecord(Record("丙"));
+    table_.AppendRecord(Record("丙"_gbk));
   }
 
   TempDir dir_;
@@ -39,11 +42,13 @@ class ListExportTest : public ::testing::Test {
 TEST_F(ListExportTest, ColumnListWritesTheSelectedSubItemOfEveryRow) {
   struct Case {
     int column;
-    const char* bytes;
+    std::string bytes;
   } cases[] = {
-      {kExportPhone, "甲2\r\n\r\n丙2\r\n"},  {kExportMobile, "甲3\r\n乙3\r\n丙3\r\n"},
-      {kExportFax, "甲4\r\n乙4\r\n丙4\r\n"}, {kExportWebSite, "甲5\r\n乙5\r\n丙5\r\n"},
-      {kExportMemberCode, "甲6\r\n乙6\r\n丙6\r\n"},
+      {kExportPhone, "甲2\r\n\r\n丙2\r\n"_gbk},
+      {kExportMobile, "甲3\r\n乙3\r\n丙3\r\n"_gbk},
+      {kExportFax, "甲4\r\n乙4\r\n丙4\r\n"_gbk},
+      {kExportWebSite, "甲5\r\n乙5\r\n丙5\r\n"_gbk},
+      {kExportMemberCode, "甲6\r\n乙6\r\n丙6\r\n"_gbk},
   };
   for (const Case& c : cases) {
     WriteColumnList(dir_.File("list.txt"), table_, c.column);
@@ -62,9 +67,9 @@ TEST(FullRecordLineTest, EveryRowStaysNineFields) {
   CompanyRecord r;
   EXPECT_EQ(FullRecordLine(r), "||||||||");
   r.company_name = "a|b";
-  r.contact = "张三\r\n李四";
-  r.address = "深圳\n";
-  EXPECT_EQ(FullRecordLine(r), "a b|张三  李四|||||||深圳 ");
+  r.contact = "张三\r\n李四"_gbk;
+  r.address = "深圳\n"_gbk;
+  EXPECT_EQ(FullRecordLine(r), "a b|张三  李四|||||||深圳 "_gbk);
   // A double-byte character whose second byte is "|" goes whole; other
   // double-byte characters, and a "|" after a lone lead byte, are kept apart.
   r = CompanyRecord{};
@@ -76,16 +81,16 @@ TEST(FullRecordLineTest, EveryRowStaysNineFields) {
 TEST_F(ListExportTest, FullRecordListIsGbkWithCrLf) {
   WriteFullRecordList(dir_.File("all.txt"), table_);
   EXPECT_EQ(dir_.Read("all.txt"),
-            "甲0|甲1|甲2|甲3|甲4|甲5|甲6|甲7|甲8\r\n"
-            "乙0|乙1||乙3|乙4|乙5|乙6|乙7|乙8\r\n"
-            "丙0|丙1|丙2|丙3|丙4|丙5|丙6|丙7|丙8\r\n");
+            "甲0|甲1|甲2|甲3|甲4|甲5|甲6|甲7|甲8\r\n"_gbk
+            "乙0|乙1||乙3|乙4|乙5|乙6|乙7|乙8\r\n"_gbk
+            "丙0|丙1|丙2|丙3|丙4|丙5|丙6|丙7|丙8\r\n"_gbk);
 }
 
 TEST(CsvTest, Utf8WithBomHeaderAndQuoting) {
   TempDir dir;
   ResultsTable table;
   CompanyRecord r;
-  r.company_name = "深圳\"机械\"";
+  r.company_name = "深圳\"机械\""_gbk;
   r.contact = "a,b";
   r.phone = "1\r\n2";
   r.fax.push_back('\x81');  // half a character: replaced, the next comma stays
@@ -96,11 +101,14 @@ TEST(CsvTest, Utf8WithBomHeaderAndQuoting) {
             "\xEF\xBB\xBF"
             // 公司名称,联系人,电话号码,手机号码,传真号码,互联网站,网络代码,邮编,通讯地址 in UTF-8
             "\xE5\x85\xAC\xE5\x8F\xB8\xE5\x90\x8D\xE7\xA7\xB0,\xE8\x81\x94\xE7\xB3\xBB\xE4\xBA\xBA,"
-            "\xE7\x94\xB5\xE8\xAF\x9D\xE5\x8F\xB7\xE7\xA0\x81,\xE6\x89\x8B\xE6\x9C\xBA\xE5\x8F\xB7\xE7\xA0\x81,"
-            "\xE4\xBC\xA0\xE7\x9C\x9F\xE5\x8F\xB7\xE7\xA0\x81,\xE4\xBA\x92\xE8\x81\x94\xE7\xBD\x91\xE7\xAB\x99,"
+            "\xE7\x94\xB5\xE8\xAF\x9D\xE5\x8F\xB7\xE7\xA0\x81,"
+            "\xE6\x89\x8B\xE6\x9C\xBA\xE5\x8F\xB7\xE7\xA0\x81,"
+            "\xE4\xBC\xA0\xE7\x9C\x9F\xE5\x8F\xB7\xE7\xA0\x81,"
+            "\xE4\xBA\x92\xE8\x81\x94\xE7\xBD\x91\xE7\xAB\x99,"
             "\xE7\xBD\x91\xE7\xBB\x9C\xE4\xBB\xA3\xE7\xA0\x81,\xE9\x82\xAE\xE7\xBC\x96,"
             "\xE9\x80\x9A\xE8\xAE\xAF\xE5\x9C\xB0\xE5\x9D\x80\r\n"
-            "\"\xE6\xB7\xB1\xE5\x9C\xB3\"\"\xE6\x9C\xBA\xE6\xA2\xB0\"\"\",\"a,b\",\"1\r\n2\",,\xEF\xBF\xBD,,,,plain\r\n");
+            "\"\xE6\xB7\xB1\xE5\x9C\xB3\"\"\xE6\x9C\xBA\xE6\xA2\xB0\"\"\",\"a,b\",\"1\r\n2\",,"
+            "\xEF\xBF\xBD,,,,plain\r\n");
 }
 
 TEST_F(ListExportTest, FailedWriteThrowsAndKeepsTheOldFile) {

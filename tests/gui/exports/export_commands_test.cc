@@ -1,8 +1,9 @@
 // The export commands with the save dialog answered by the test.
+#include "gui/exports/export_commands.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "gui/exports/export_commands.h"
 #include "io/error.h"
 #include "results/list_export.h"
 #include "scripted_dialogs.h"
@@ -36,7 +37,8 @@ class ExportCommandsTest final : public QObject {
  private slots:
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
-    table_ = ResultsTable();
+    table_.ClearTable();
+    table_.SetRecordCount(0);
     dialogs_ = testing::ScriptedDialogs();
   }
 

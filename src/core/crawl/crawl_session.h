@@ -1,0 +1,91 @@
+// CrawlSession: one crawl as the window and `quorvana-cli crawl` both run it.
+//
+// Owns the results table, the crawl controller, the autosaver and their
+// three timers (the result-page poll, the contact-page poll, the autosave
+// timer). The timers come from the owner's CrawlTimerFactory, which also
+// routes each tick through the owner's error guard: the window shows an error
+// dialog per failed tick, the headless crawl prints it. The page host, the
+// search bar, the busy cursor and the factory come from the owner and must
+// outlive the session.
+//
+// Followers of the rows and of the crawl's progress register on results()
+// and controller() (AddListener, AddObserver). UI thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "crawl/crawl_controller.h"
+#include "crawl/crawl_timer.h"
+#include "crawl/page_host.h"
+#include "crawl/portal_hosts.h"
+#include "crawl/search_bar_view.h"
+#include "results/autosaver.h"
+#include "results/busy_cursor.h"
+#include "results/results_table.h"
+
+namespace quorvana {
+
+// Makes the session's timers. Each timer starts disabled with
+// `interval_ms`; every tick calls `on_tick`, which the factory wraps in its
+// owner's error guard. `name` is "resultPoll", "contactPoll" or
+// "autosaveTimer".
+class CrawlTimerFactory {
+ public:
+  virtual ~CrawlTimerFactory() = default;
+  virtual std::unique_ptr<CrawlTimer> MakeTimer(const std::string& name, int interval_ms,
+                                                std::function<void()> on_tick) = 0;
+};
+
+struct CrawlSessionSetup {
+  PortalHosts hosts;
+  std::string data_folder;  // ends in "/"; holds the settings file and "autosave.txt"
+  // Whether the end of a search writes the settings file. The window's does;
+  // batch crawls must not replace the window's last search unless asked.
+  bool finish_writes_settings = true;
+};
+
+class CrawlSession {
+ public:
+  static constexpr int kResultPollMs = 8000;
+
+  CrawlSession(PageHost& page_host, CrawlTimerFactory& timers, SearchBarView& view,
+               BusyCursor& cursor, CrawlSessionSetup setup, CrawlReaders readers = {});
+  CrawlSession(const CrawlSession&) = delete;
+  CrawlSession& operator=(const CrawlSession&) = delete;
+
+  // Search ("搜索") and Stop ("终止").
+  void StartSearch() { controller_->StartSearch(); }
+  void RequestStop() { controller_->RequestStop(); }
+  // "进程": the settings file, and "autosave.txt" when the table has rows.
+  void SaveProgress() { autosaver_->SaveProgress(); }
+  bool IsRunning() const { return controller_->IsRunning(); }
+  // Whether a poll is armed; a running crawl with none can never go on.
+  bool PollArmed() const { return result_poll_->Enabled() || contact_poll_->Enabled(); }
+
+  // Writes the settings file from the search bar. Throws Error.
+  void WriteSettings();
+
+  ResultsTable& results() { return results_; }
+  const ResultsTable& results() const { return results_; }
+  CrawlController& controller() { return *controller_; }
+  const CrawlController& controller() const { return *controller_; }
+  CrawlTimer& result_poll() { return *result_poll_; }
+  CrawlTimer& contact_poll() { return *contact_poll_; }
+  CrawlTimer& autosave_timer() { return *autosave_timer_; }
+  const std::string& data_folder() const { return setup_.data_folder; }
+
+ private:
+  const CrawlSessionSetup setup_;
+  SearchBarView& view_;
+  // Timers first: the controller and the autosaver hold references to them.
+  std::unique_ptr<CrawlTimer> result_poll_;
+  std::unique_ptr<CrawlTimer> contact_poll_;
+  std::unique_ptr<CrawlTimer> autosave_timer_;
+  ResultsTable results_;
+  std::unique_ptr<CrawlController> controller_;
+  std::unique_ptr<Autosaver> autosaver_;
+};
+
+}  // namespace quorvana

@@ -4,8 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "extract/contact_reader.h"
-#include "extract/link_harvester.h"
+#include "crawl/page_reading.h"
 #include "text/gbk_text.h"
 
 namespace quorvana {
@@ -40,8 +39,8 @@ CrawlController::CrawlController(PageHost& page_host, CrawlTimer& result_poll,
       save_settings_(std::move(save_settings)),
       readers_(std::move(readers)),
       observer_(&SilentObserver()) {
-  if (!readers_.harvest) readers_.harvest = HarvestLinks;
-  if (!readers_.read_contact) readers_.read_contact = ReadContactPage;
+  if (!readers_.harvest) readers_.harvest = HarvestLoadedPage;
+  if (!readers_.read_contact) readers_.read_contact = ReadLoadedContactPage;
 }
 
 void CrawlController::SetObserver(CrawlObserver* observer) {
@@ -57,8 +56,8 @@ int CrawlController::PaceMs() const {
 void CrawlController::ArmAutosave() { autosave_timer_.SetEnabled(view_.Autosave()); }
 
 void CrawlController::StartSearch() {
-  const PortalProfile* portal = FindPortal(view_.PortalText());
-  if (!portal || !portal->searchable) return;
+  const Portal* portal = FindPortal(view_.PortalText());
+  if (!portal || !portal->Searchable()) return;
   // Built aside and kept only once the start page is accepted, so that a
   // refused Search changes nothing.
   SearchAddress address = BuildSearchAddress(*portal, hosts_, view_.Keyword());
@@ -188,7 +187,7 @@ bool CrawlController::PageReady(CrawlTimer& timer) {
 void CrawlController::PollResultPage() {
   if (!PageReady(result_poll_)) return;
   try {
-    readers_.harvest(state_.portal->id, hosts_, page_host_, state_.link_queue);
+    readers_.harvest(*state_.portal, hosts_, page_host_, state_.link_queue);
     ContinueCrawl(PageKind::kResultPage);
   } catch (const std::exception&) {
     // The queue keeps what was harvested before the error.
@@ -205,7 +204,7 @@ void CrawlController::PollContactPage() {
   if (!PageReady(contact_poll_)) return;
   try {
     std::optional<CompanyRecord> record =
-        readers_.read_contact(state_.portal->id, page_host_, state_.current_url, state_.page_text);
+        readers_.read_contact(*state_.portal, page_host_, state_.current_url, state_.page_text);
     if (record) results_.AppendRecord(*record);
     ContinueCrawl(PageKind::kContactPage);
   } catch (const std::exception&) {

@@ -52,7 +52,7 @@ namespace quorvana {
 // the start-page box.
 struct CrawlState {
   // The portal of the running (or last) search; null before the first Search.
-  const PortalProfile* portal = nullptr;
+  const Portal* portal = nullptr;
   std::string search_base;
   std::string search_suffix;
   int max_page = 0;
@@ -77,12 +77,12 @@ class CrawlObserver {
 };
 
 // The two readers, replaceable so that the controller can be tested apart
-// from the portals' page rules. The defaults are HarvestLinks and
-// ReadContactPage.
+// from the portals' page rules. The defaults are HarvestLoadedPage and
+// ReadLoadedContactPage.
 struct CrawlReaders {
-  using Harvest = std::function<void(PortalId, const PortalHosts&, PageHost&, LinkQueue&)>;
+  using Harvest = std::function<void(const Portal&, const PortalHosts&, PageHost&, LinkQueue&)>;
   using ReadContact = std::function<std::optional<CompanyRecord>(
-      PortalId, PageHost&, const std::string& current_url, text::PageLines& page_text)>;
+      const Portal&, PageHost&, const std::string& current_url, text::PageLines& page_text)>;
 
   Harvest harvest;
   ReadContact read_contact;

@@ -5,44 +5,37 @@
 #include <string>
 #include <vector>
 
-#include "crawl/page_host.h"
 #include "crawl/portal_hosts.h"
 #include "extract/contact_reader.h"
 #include "extract/link_harvester.h"
+#include "portals/portal_registry.h"
+#include "text/gbk_literal.h"
 
 namespace quorvana {
 namespace {
 
-class LinkListHost final : public PageHost {
- public:
-  explicit LinkListHost(std::vector<std::string> links) : links_(std::move(links)) {}
-  void Navigate(const std::string&) override {}
-  bool HasDocument() override { return true; }
-  bool IsDocumentComplete() const override { return true; }
-  void ClearDocumentComplete() override {}
-  std::string BodyText() override { return {}; }
-  int LinkCount() override { return static_cast<int>(links_.size()); }
-  std::string LinkAt(int index) override { return links_[static_cast<std::size_t>(index)]; }
+using namespace text::literals;
 
- private:
-  std::vector<std::string> links_;
-};
+// The searchable portals by letter, in portal order: 'A' is "阿里巴巴".
+const Portal& PortalByLetter(char letter) {
+  return *Portals()[static_cast<std::size_t>(letter - 'A')];
+}
 
 // A result page as the portals print them: mostly navigation and offer
 // links, a company's links several times over.
-std::vector<std::string> ResultPageLinks(PortalId portal, int count) {
+std::vector<std::string> ResultPageLinks(char portal, int count) {
   std::vector<std::string> links;
   links.reserve(static_cast<std::size_t>(count));
   for (int i = 0; links.size() < static_cast<std::size_t>(count); ++i) {
     std::string m = "member" + std::to_string(i / 3);  // three links per company
     switch (portal) {
-      case PortalId::kA:
+      case 'A':
         links.push_back("http://" + m + ".shop.a.example.com/");
         links.push_back("http://company.a-dir.example.com/athena/" + m + ".html");
         links.push_back("http://www.a.example.com/company/detail/" + m + ".html");
         links.push_back("http://detail.a.example.com/company/detail/" + m + ".html");
         break;
-      case PortalId::kB:
+      case 'B':
         links.push_back("http://" + m + ".b2b.b.example.com/");
         links.push_back("http://" + m + ".b2b.b.example.com/products/list.html");
         break;
@@ -57,26 +50,20 @@ std::vector<std::string> ResultPageLinks(PortalId portal, int count) {
   return links;
 }
 
-void BM_HarvestLinks(benchmark::State& state, PortalId portal) {
-  LinkListHost host(ResultPageLinks(portal, static_cast<int>(state.range(0))));
+void BM_HarvestLinks(benchmark::State& state, char portal) {
+  std::vector<std::string> links = ResultPageLinks(portal, static_cast<int>(state.range(0)));
   PortalHosts hosts;
   LinkQueue queue;
   for (auto _ : state) {
-    HarvestLinks(portal, hosts, host, queue);
+    HarvestLinks(PortalByLetter(portal), hosts, links, queue);
     benchmark::DoNotOptimize(queue.Count());
   }
   state.counters["queued"] = queue.Count();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK_CAPTURE(BM_HarvestLinks, PortalA, PortalId::kA)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_HarvestLinks, PortalB, PortalId::kB)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_HarvestLinks, PortalC, PortalId::kC)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HarvestLinks, PortalA, 'A')->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HarvestLinks, PortalB, 'B')->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HarvestLinks, PortalC, 'C')->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A long contact page: the portal's labelled lines among filler text.
 std::string ContactBody(const std::vector<std::string>& block, std::size_t bytes) {
@@ -88,18 +75,18 @@ std::string ContactBody(const std::vector<std::string>& block, std::size_t bytes
   return body;
 }
 
-void BM_ReadContactText(benchmark::State& state, PortalId portal, const char* url,
+void BM_ReadContactText(benchmark::State& state, char portal, const char* url,
                         std::vector<std::string> block) {
   std::string body = ContactBody(block, static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ReadContactText(portal, body, url));
+    benchmark::DoNotOptimize(ReadContactText(PortalByLetter(portal), body, url));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
 }
 
 const std::vector<std::string> kFiller = {
-    "深圳市某某机械设备有限公司是一家专业生产各类机械设备的企业，产品远销海内外。",
-    "   主营产品：数控机床  冲床  剪板机  折弯机  液压机  ",
+    "深圳市某某机械设备有限公司是一家专业生产各类机械设备的企业，产品远销海内外。"_gbk,
+    "   主营产品：数控机床  冲床  剪板机  折弯机  液压机  "_gbk,
     "Copyright 2006-2010 All Rights Reserved"};
 
 std::vector<std::string> With(std::vector<std::string> labelled) {
@@ -107,27 +94,30 @@ std::vector<std::string> With(std::vector<std::string> labelled) {
   return labelled;
 }
 
-BENCHMARK_CAPTURE(BM_ReadContactText, PortalAShop, PortalId::kA,
+BENCHMARK_CAPTURE(BM_ReadContactText, PortalAShop, 'A',
                   "http://acme.shop.a.example.com/athena/contact/acme.html",
-                  With({"联系方式", "张三 在线洽谈", "联系人：李四（经理）", "电    话：0755-1",
-                        "移动电话：139", "传    真：0755-2", "地    址：深圳市南山区"}))
+                  With({"联系方式"_gbk, "张三 在线洽谈"_gbk, "联系人：李四（经理）"_gbk,
+                        "电    话：0755-1"_gbk, "移动电话：139"_gbk, "传    真：0755-2"_gbk,
+                        "地    址：深圳市南山区"_gbk}))
     ->Arg(1 << 20)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadContactText, PortalADetail, PortalId::kA,
+BENCHMARK_CAPTURE(BM_ReadContactText, PortalADetail, 'A',
                   "http://detail.a.example.com/company/detail/contact/acme.html",
-                  With({"立即免费下载深圳某某公司地        址：深圳市",
-                        "电        话：0755-1   传        真：0755-2", "移动电话：139",
-                        "联系方式您可以通过以下方式联系该公司", "张先生先生"}))
+                  With({"立即免费下载深圳某某公司地        址：深圳市"_gbk,
+                        "电        话：0755-1   传        真：0755-2"_gbk, "移动电话：139"_gbk,
+                        "联系方式您可以通过以下方式联系该公司"_gbk, "张先生先生"_gbk}))
     ->Arg(1 << 20)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadContactText, PortalB, PortalId::kB,
+BENCHMARK_CAPTURE(BM_ReadContactText, PortalB, 'B',
                   "http://acme.b2b.b.example.com/pubinfo/businesscard.html",
-                  With({"电话：0755-1 传真：0755-2", "手机：139", "网址：", "  www.acme.com"}))
+                  With({"电话：0755-1 传真：0755-2"_gbk, "手机：139"_gbk, "网址："_gbk,
+                        "  www.acme.com"}))
     ->Arg(1 << 20)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadContactText, PortalC, PortalId::kC,
+BENCHMARK_CAPTURE(BM_ReadContactText, PortalC, 'C',
                   "http://acme.shop.c.example.com/communion.php?id=1",
-                  With({"公司名称：某公司", "联系人：张三", "联系电话：0755-1", "传真：0755-2"}))
+                  With({"公司名称：某公司"_gbk, "联系人：张三"_gbk, "联系电话：0755-1"_gbk,
+                        "传真：0755-2"_gbk}))
     ->Arg(1 << 20)
     ->Unit(benchmark::kMillisecond);
 

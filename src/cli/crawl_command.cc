@@ -25,6 +25,7 @@
 #include "browser/headless_session.h"
 #include "browser/web_page_host.h"
 #include "cli/commands.h"
+#include "cli/portal_names.h"
 #include "crawl/portal_profile.h"
 #include "io/error.h"
 #include "results/export_formats.h"
@@ -153,11 +154,11 @@ class CrawlCommand final : public Command {
   static std::string RequirePortal(const Arguments& args) {
     if (!args.Has("portal")) throw UsageError{"--portal NAME is required"};
     std::string name = text::Utf8ToGbk(args.Get("portal"));
-    const PortalProfile* portal = FindPortal(name);
-    if (!portal || !portal->searchable) {
+    const Portal* portal = FindPortal(name);
+    if (!portal || !portal->Searchable()) {
       std::string message = "'";
       message += args.Get("portal");
-      message += "' is not a portal with search pages (阿里巴巴, 慧聪中国, 万国商业)";
+      message += "' is not a portal with search pages (" + PortalNameList(true) + ")";
       throw UsageError{message};
     }
     return name;

@@ -11,7 +11,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
-#include "crawl/page_host.h"
+#include "cli/portal_names.h"
 #include "crawl/portal_profile.h"
 #include "extract/contact_reader.h"
 #include "extract/link_harvester.h"
@@ -25,15 +25,15 @@ namespace quorvana::cli {
 namespace {
 
 // Only the three searchable portals have result and contact pages.
-PortalId RequireSearchPortal(const Arguments& args) {
+const Portal& RequireSearchPortal(const Arguments& args) {
   if (!args.Has("portal")) throw UsageError{"--portal NAME is required"};
   std::string name = args.Get("portal");
-  const PortalProfile* portal = FindPortal(text::Utf8ToGbk(name));
-  if (!portal || !portal->searchable) {
-    throw UsageError{"'" + name +
-                     "' is not a portal with contact pages (阿里巴巴, 慧聪中国, 万国商业)"};
+  const Portal* portal = FindPortal(text::Utf8ToGbk(name));
+  if (!portal || !portal->Searchable()) {
+    throw UsageError{"'" + name + "' is not a portal with contact pages (" + PortalNameList(true) +
+                     ")"};
   }
-  return portal->id;
+  return *portal;
 }
 
 // The page's text as GBK: the file named, else all of stdin.
@@ -61,23 +61,6 @@ std::string ForOutput(const Arguments& args, const std::string& gbk) {
   return args.Has("gbk") ? gbk : text::GbkToUtf8(gbk);
 }
 
-// A result page that is nothing but its links.
-class LinkListPageHost final : public PageHost {
- public:
-  explicit LinkListPageHost(std::vector<std::string> links) : links_(std::move(links)) {}
-
-  void Navigate(const std::string&) override {}
-  bool HasDocument() override { return true; }
-  bool IsDocumentComplete() const override { return true; }
-  void ClearDocumentComplete() override {}
-  std::string BodyText() override { return {}; }
-  int LinkCount() override { return static_cast<int>(links_.size()); }
-  std::string LinkAt(int index) override { return links_.at(static_cast<std::size_t>(index)); }
-
- private:
-  std::vector<std::string> links_;
-};
-
 class HarvestCommand final : public Command {
  public:
   const char* Name() const override { return "harvest"; }
@@ -90,11 +73,10 @@ class HarvestCommand final : public Command {
   }
   std::vector<std::string> Flags() const override { return {"gbk"}; }
   int Run(const Arguments& args, std::ostream& out, std::ostream&) override {
-    PortalId portal = RequireSearchPortal(args);
+    const Portal& portal = RequireSearchPortal(args);
     PortalHosts hosts = LoadPortalHosts(DataFolder(args));
-    LinkListPageHost page(text::SplitLines(ReadPageInput(args)));
     LinkQueue queue;
-    HarvestLinks(portal, hosts, page, queue);
+    HarvestLinks(portal, hosts, text::SplitLines(ReadPageInput(args)), queue);
     for (const std::string& address : queue.Entries()) out << ForOutput(args, address) << "\n";
     return kExitOk;
   }
@@ -113,7 +95,7 @@ class ReadContactCommand final : public Command {
   }
   std::vector<std::string> Flags() const override { return {"gbk"}; }
   int Run(const Arguments& args, std::ostream& out, std::ostream&) override {
-    PortalId portal = RequireSearchPortal(args);
+    const Portal& portal = RequireSearchPortal(args);
     if (!args.Has("url")) throw UsageError{"--url URL is required"};
     std::string url = text::Utf8ToGbk(args.Get("url"));
     std::optional<CompanyRecord> record = ReadContactText(portal, ReadPageInput(args), url);

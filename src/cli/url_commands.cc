@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/portal_names.h"
 #include "crawl/portal_profile.h"
 #include "text/encoding.h"
 
@@ -9,14 +10,13 @@ namespace quorvana::cli {
 
 namespace {
 
-const PortalProfile& RequirePortal(const Arguments& args, bool searchable) {
+const Portal& RequirePortal(const Arguments& args, bool searchable) {
   if (!args.Has("portal")) throw UsageError{"--portal NAME is required"};
   std::string name = args.Get("portal");
-  const PortalProfile* portal = FindPortal(text::Utf8ToGbk(name));
-  if (!portal || (searchable && !portal->searchable)) {
-    throw UsageError{"'" + name + "' is not a portal" +
-                     (portal ? " that can be searched" : "") +
-                     " (阿里巴巴, 慧聪中国, 万国商业" + (searchable ? ")" : ", 中国制造)")};
+  const Portal* portal = FindPortal(text::Utf8ToGbk(name));
+  if (!portal || (searchable && !portal->Searchable())) {
+    throw UsageError{"'" + name + "' is not a portal" + (portal ? " that can be searched" : "") +
+                     " (" + PortalNameList(searchable) + ")"};
   }
   return *portal;
 }
@@ -40,7 +40,7 @@ class SearchUrlCommand final : public Command {
            "      print the result-page address of page N (default 1)";
   }
   int Run(const Arguments& args, std::ostream& out, std::ostream&) override {
-    const PortalProfile& portal = RequirePortal(args, true);
+    const Portal& portal = RequirePortal(args, true);
     PortalHosts hosts = LoadPortalHosts(DataFolder(args));
     int page = ParsePage(args.Get("page", "1"));
     SearchAddress address = BuildSearchAddress(portal, hosts, text::Utf8ToGbk(args.Get("keyword")));
@@ -58,7 +58,7 @@ class LoginUrlCommand final : public Command {
            "      print the login page address that \"登陆\" opens";
   }
   int Run(const Arguments& args, std::ostream& out, std::ostream&) override {
-    const PortalProfile& portal = RequirePortal(args, false);
+    const Portal& portal = RequirePortal(args, false);
     out << text::GbkToUtf8(LoginAddress(portal, LoadPortalHosts(DataFolder(args)))) << "\n";
     return kExitOk;
   }

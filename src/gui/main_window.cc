@@ -36,6 +36,7 @@
 
 namespace quorvana::gui {
 
+using browser::FromGbk;
 using browser::QtCrawlTimer;
 using browser::ToGbk;
 
@@ -75,7 +76,7 @@ class GuardedTimers final : public CrawlTimerFactory {
 // The result address held before the first search; never read before a
 // search replaces it, but kept realistic for the settings file.
 std::string SampleResultAddress(const PortalHosts& hosts) {
-  const PortalProfile* portal = FindPortal(ToGbk(QStringLiteral(u"阿里巴巴")));
+  const Portal* portal = FindPortal(ToGbk(QStringLiteral(u"阿里巴巴")));
   if (!portal) return {};
   const SearchAddress address =
       BuildSearchAddress(*portal, hosts, ToGbk(QStringLiteral(u"深圳 机械")));
@@ -288,8 +289,9 @@ void MainWindow::BuildSearchBar() {
   portal_combo_->setObjectName(QStringLiteral("portalCombo"));
   portal_combo_->setEditable(true);
   portal_combo_->setInsertPolicy(QComboBox::NoInsert);  // typed text is not a new item
-  portal_combo_->addItems(
-      {QStringLiteral(u"阿里巴巴"), QStringLiteral(u"慧聪中国"), QStringLiteral(u"万国商业")});
+  for (const Portal* portal : Portals()) {
+    if (portal->Searchable()) portal_combo_->addItem(FromGbk(portal->name));
+  }
   portal_combo_->setCurrentIndex(0);
   portal_combo_->setFixedWidth(82);
   label(QStringLiteral(u"搜索引擎："), portal_combo_);
@@ -438,7 +440,7 @@ void MainWindow::RestoreSettings() {
 
 void MainWindow::Login() {
   RunGuarded([this] {
-    const PortalProfile* portal = FindPortal(ToGbk(portal_combo_->currentText()));
+    const Portal* portal = FindPortal(ToGbk(portal_combo_->currentText()));
     if (!portal) return;
     page_host_.Navigate(LoginAddress(*portal, setup_.hosts));
   });

@@ -8,19 +8,30 @@
 #include "extract/contact_reader.h"
 #include "extract/link_harvester.h"
 #include "page_blocks.h"
+#include "portals/portal_registry.h"
 #include "sampleportal/portal_addresses.h"
 #include "sampleportal/sample_portal.h"
-#include "support/fake_page_host.h"
+#include "text/gbk_literal.h"
 #include "text/gbk_text.h"
 
 namespace quorvana::sampleportal {
 namespace {
 
-using quorvana::testing::FakePage;
-using quorvana::testing::FakePageHost;
+using namespace text::literals;
 
-constexpr PortalId kPortals[] = {PortalId::kA, PortalId::kB, PortalId::kC};
-const char* const kKeywords[] = {"深圳 机械", "abc", "五金"};
+const Portal& TestPortalA() { return *FindPortal("阿里巴巴"_gbk); }
+const Portal& TestPortalB() { return *FindPortal("慧聪中国"_gbk); }
+const Portal& TestPortalC() { return *FindPortal("万国商业"_gbk); }
+
+std::vector<const Portal*> SearchablePortals() {
+  std::vector<const Portal*> portals;
+  for (const Portal* portal : Portals()) {
+    if (portal->Searchable()) portals.push_back(portal);
+  }
+  return portals;
+}
+
+const std::string kKeywords[] = {"深圳 机械"_gbk, "abc", "五金"_gbk};
 constexpr int kPages = 4;  // one past the default last page
 
 // A browser hands links over resolved, host names in lower case.
@@ -29,13 +40,10 @@ std::string AsBrowserResolves(const std::string& link) {
   return text::AsciiLower(link.substr(0, host_end)) + link.substr(host_end);
 }
 
-std::vector<std::string> Harvest(PortalId portal, const PortalHosts& hosts,
+std::vector<std::string> Harvest(const Portal& portal, const PortalHosts& hosts,
                                  const std::vector<std::string>& links) {
-  FakePageHost host;
-  host.AddPage("result", FakePage{"", links});
-  host.Navigate("result");
   LinkQueue queue;
-  HarvestLinks(portal, hosts, host, queue);
+  HarvestLinks(portal, hosts, links, queue);
   return queue.Entries();
 }
 
@@ -51,8 +59,9 @@ std::vector<std::string> QueuedAddresses(const ResultPage& page) {
 }
 
 void ExpectHarvestGivesServedAddresses(const SamplePortal& portal) {
-  for (PortalId id : kPortals) {
-    for (const char* keyword : kKeywords) {
+  for (const Portal* each : SearchablePortals()) {
+    const Portal& id = *each;
+    for (const std::string& keyword : kKeywords) {
       for (int page_number = 1; page_number <= kPages; ++page_number) {
         ResultPage page = portal.ResultPageFor(id, keyword, page_number);
         std::vector<std::string> expected = QueuedAddresses(page);
@@ -77,26 +86,26 @@ TEST(SamplePortalHarvestTest, ResultLinksHarvestIntoServedContactAddresses) {
 
 TEST(SamplePortalHarvestTest, OtherHostsFromTheConfigurationWork) {
   PortalHosts hosts;
-  hosts.PortalASearchHost = "s.alpha.test";
-  hosts.PortalAShopDomain = "shops.alpha.test";
-  hosts.PortalACompanyHost = "company.alpha-dir.test";
-  hosts.PortalAMainHost = "main.alpha.test";
-  hosts.PortalADetailHost = "detail.alpha.com";
-  hosts.PortalBShopDomain = "shop.beta.test";  // no "b2b." label
-  hosts.PortalCShopDomain = "members.gamma.test";
+  hosts.Set("PortalASearchHost", "s.alpha.test");
+  hosts.Set("PortalAShopDomain", "shops.alpha.test");
+  hosts.Set("PortalACompanyHost", "company.alpha-dir.test");
+  hosts.Set("PortalAMainHost", "main.alpha.test");
+  hosts.Set("PortalADetailHost", "detail.alpha.com");
+  hosts.Set("PortalBShopDomain", "shop.beta.test");  // no "b2b." label
+  hosts.Set("PortalCShopDomain", "members.gamma.test");
   ExpectHarvestGivesServedAddresses(SamplePortal(hosts, PortalSettings{.seed = 99}));
 }
 
 TEST(SamplePortalHarvestTest, DefaultPagesShowEveryLinkFormWithEveryVariant) {
   SamplePortal portal{PortalHosts(), PortalSettings()};
   struct Case {
-    PortalId portal;
+    const Portal* portal;
     std::size_t pairs;  // link forms x page variants
-  } cases[] = {{PortalId::kA, 4 * 4}, {PortalId::kB, 5}, {PortalId::kC, 4}};
+  } cases[] = {{&TestPortalA(), 4 * 4}, {&TestPortalB(), 5}, {&TestPortalC(), 4}};
   for (const Case& c : cases) {
     std::set<std::pair<LinkForm, int>> seen;
     for (int page_number = 1; page_number <= portal.settings().last_page; ++page_number) {
-      ResultPage page = portal.ResultPageFor(c.portal, "abc", page_number);
+      ResultPage page = portal.ResultPageFor(*c.portal, "abc", page_number);
       // Links the harvester must skip outnumber the companies.
       EXPECT_GT(page.links.size(), 3 * page.listings.size());
       for (const Listing& listing : page.listings) {
@@ -106,11 +115,11 @@ TEST(SamplePortalHarvestTest, DefaultPagesShowEveryLinkFormWithEveryVariant) {
         seen.insert({listing.form, VariantDigit(listing.member) % VariantCount(request->layout)});
       }
     }
-    EXPECT_EQ(seen.size(), c.pairs) << static_cast<int>(c.portal);
+    EXPECT_EQ(seen.size(), c.pairs) << PortalIndex(*c.portal);
   }
 }
 
-std::optional<CompanyRecord> ReadServedPage(const SamplePortal& portal, PortalId id,
+std::optional<CompanyRecord> ReadServedPage(const SamplePortal& portal, const Portal& id,
                                             const std::string& address) {
   SplitAddress split = Split(address);
   Reply reply = portal.Serve(split.host, split.target);
@@ -120,27 +129,27 @@ std::optional<CompanyRecord> ReadServedPage(const SamplePortal& portal, PortalId
 TEST(SamplePortalReadTest, EveryVariantReadsAsExpected) {
   SamplePortal portal{PortalHosts(), PortalSettings()};
   struct Case {
-    PortalId portal;
+    const Portal* portal;
     LinkForm form;
     ContactLayout layout;
   } cases[] = {
-      {PortalId::kA, LinkForm::kShopHome, ContactLayout::kShop},
-      {PortalId::kA, LinkForm::kDirectory, ContactLayout::kShop},
-      {PortalId::kA, LinkForm::kMainDetail, ContactLayout::kMemberId},
-      {PortalId::kA, LinkForm::kDetailHost, ContactLayout::kDetail},
-      {PortalId::kB, LinkForm::kCardShop, ContactLayout::kBusinessCard},
-      {PortalId::kC, LinkForm::kCommunion, ContactLayout::kCommunion},
+      {&TestPortalA(), LinkForm::kShopHome, ContactLayout::kShop},
+      {&TestPortalA(), LinkForm::kDirectory, ContactLayout::kShop},
+      {&TestPortalA(), LinkForm::kMainDetail, ContactLayout::kMemberId},
+      {&TestPortalA(), LinkForm::kDetailHost, ContactLayout::kDetail},
+      {&TestPortalB(), LinkForm::kCardShop, ContactLayout::kBusinessCard},
+      {&TestPortalC(), LinkForm::kCommunion, ContactLayout::kCommunion},
   };
   for (const Case& c : cases) {
     int rows = 0;
     int variants = VariantCount(c.layout);
     for (int variant = 0; variant < variants; ++variant) {
-      std::string member = MakeMember(kDefaultSeed, c.portal, "abc", 1, 0, variant);
+      std::string member = MakeMember(kDefaultSeed, *c.portal, "abc", 1, 0, variant);
       std::string address = ContactAddress(portal.hosts(), c.form, member);
       auto page = portal.ContactPageAt(address);
       ASSERT_TRUE(page) << address;
       rows += page->expected ? 1 : 0;
-      EXPECT_EQ(Describe(ReadServedPage(portal, c.portal, address)), Describe(page->expected))
+      EXPECT_EQ(Describe(ReadServedPage(portal, *c.portal, address)), Describe(page->expected))
           << address;
     }
     // Some variants give a row, at least one does not.
@@ -152,8 +161,9 @@ TEST(SamplePortalReadTest, EveryVariantReadsAsExpected) {
 TEST(SamplePortalReadTest, CrawlOfServedPagesGivesExpectedRows) {
   for (std::uint64_t seed : {kDefaultSeed, std::uint64_t{1}, std::uint64_t{4242}}) {
     SamplePortal portal(PortalHosts(), PortalSettings{.seed = seed});
-    for (PortalId id : kPortals) {
-      for (const char* keyword : kKeywords) {
+    for (const Portal* each : SearchablePortals()) {
+      const Portal& id = *each;
+      for (const std::string& keyword : kKeywords) {
         std::vector<std::string> read;
         for (int page_number = 1; page_number <= kPages; ++page_number) {
           ResultPage page = portal.ResultPageFor(id, keyword, page_number);
@@ -175,12 +185,12 @@ TEST(SamplePortalReadTest, CrawlOfServedPagesGivesExpectedRows) {
 
 TEST(SamplePortalReadTest, ExpectedRowsTrimTheKeywordAndFollowPages) {
   SamplePortal portal{PortalHosts(), PortalSettings()};
-  auto both = portal.ExpectedRows(PortalId::kB, " 五金 ", 1, 2);
-  auto first = portal.ExpectedRows(PortalId::kB, "五金", 1, 1);
-  auto second = portal.ExpectedRows(PortalId::kB, "五金", 2, 2);
+  auto both = portal.ExpectedRows(TestPortalB(), " 五金 "_gbk, 1, 2);
+  auto first = portal.ExpectedRows(TestPortalB(), "五金"_gbk, 1, 1);
+  auto second = portal.ExpectedRows(TestPortalB(), "五金"_gbk, 2, 2);
   ASSERT_EQ(both.size(), first.size() + second.size());
   EXPECT_TRUE(std::equal(first.begin(), first.end(), both.begin()));
-  EXPECT_TRUE(portal.ExpectedRows(PortalId::kB, "五金", 4, 9).empty());
+  EXPECT_TRUE(portal.ExpectedRows(TestPortalB(), "五金"_gbk, 4, 9).empty());
 }
 
 }  // namespace

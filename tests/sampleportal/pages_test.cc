@@ -3,17 +3,31 @@
 #include <gtest/gtest.h>
 
 #include "page_blocks.h"
+#include "portals/portal_registry.h"
 #include "sampleportal/html_page.h"
 #include "sampleportal/portal_addresses.h"
 #include "sampleportal/request_log.h"
 #include "sampleportal/sample_portal.h"
 #include "text/encoding.h"
+#include "text/gbk_literal.h"
 #include "text/gbk_text.h"
 
 namespace quorvana::sampleportal {
 namespace {
 
-const SamplePortal& Portal() {
+using namespace text::literals;
+
+const Portal& TestPortalA() { return *FindPortal("阿里巴巴"_gbk); }
+
+std::vector<const Portal*> SearchablePortals() {
+  std::vector<const Portal*> portals;
+  for (const Portal* portal : Portals()) {
+    if (portal->Searchable()) portals.push_back(portal);
+  }
+  return portals;
+}
+
+const SamplePortal& Sample() {
   static const SamplePortal portal{PortalHosts(), PortalSettings()};
   return portal;
 }
@@ -25,11 +39,12 @@ void ExpectGbkPage(const std::string& body) {
 }
 
 TEST(ResultAddressTest, ParsesBackToKeywordAndPage) {
-  const char* keywords[] = {"深圳 机械", "abc", "a+b%c&d", "五金  模具", "  阀门 ", ""};
+  const std::string keywords[] = {"深圳 机械"_gbk,  "abc",         "a+b%c&d",
+                                  "五金  模具"_gbk, "  阀门 "_gbk, ""};
   PortalHosts hosts;
-  for (PortalId id : {PortalId::kA, PortalId::kB, PortalId::kC}) {
-    const PortalProfile& profile = *FindPortal(PortalName(id));
-    for (const char* keyword : keywords) {
+  for (const Portal* id : SearchablePortals()) {
+    const Portal& profile = *id;
+    for (const std::string& keyword : keywords) {
       SearchAddress search = BuildSearchAddress(profile, hosts, keyword);
       for (int page : {1, 2, 10}) {
         std::string url = ResultPageUrl(profile, search, page);
@@ -50,12 +65,12 @@ TEST(ResultAddressTest, OtherAddressesAreNoResultPages) {
     std::string host;
     std::string target;
   } cases[] = {
-      {hosts.PortalASearchHost, "/company/abc/x.html"},
-      {hosts.PortalASearchHost, "/"},
-      {hosts.PortalBSearchHost, "/company/abc.html?L=7&v=4"},
-      {hosts.PortalCSearchHost, "/search_company_abc-1.html"},
-      {hosts.PortalCSearchHost, "/"},
-      {hosts.PortalAMainHost, "/company/abc/1.html"},
+      {hosts.Get("PortalASearchHost"), "/company/abc/x.html"},
+      {hosts.Get("PortalASearchHost"), "/"},
+      {hosts.Get("PortalBSearchHost"), "/company/abc.html?L=7&v=4"},
+      {hosts.Get("PortalCSearchHost"), "/search_company_abc-1.html"},
+      {hosts.Get("PortalCSearchHost"), "/"},
+      {hosts.Get("PortalAMainHost"), "/company/abc/1.html"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(ParseResultRequest(hosts, c.host, c.target)) << c.host << c.target;
@@ -70,21 +85,22 @@ TEST(SamplePortalTest, EveryAnswerIsAGbkPage) {
     int status;
     std::string shows;  // a text the page must hold
   } cases[] = {
-      {hosts.PortalASearchHost + ":8080", "/company/%E6%B7%B1%E5%9C%B3+%E6%9C%BA%E6%A2%B0/1.html",
-       200, "深圳 机械"},
-      {hosts.PortalBSearchHost, "/company/%C9%EE%DB%DA+%BB%FA%D0%B5.html?L=7&e=25&v=4", 200,
-       "深圳 机械 第2页"},
-      {"SEARCH.C.Example.COM", "/search_company_%E4%BA%94%E9%87%91______-9.html", 200, "没有找到"},
-      {hosts.PortalALoginHost, "/cp/cp1.html", 200, "阿里巴巴 会员登录"},
-      {hosts.PortalBLoginHost(), "/supermarket/icompany.html", 200, "慧聪中国 会员登录"},
-      {hosts.PortalCSearchHost, "/", 200, "万国商业 会员登录"},
-      {hosts.PortalDLoginHost, "/", 200, "中国制造 会员登录"},
-      {"q1.b2b.b.example.com", "/pubinfo/businesscard.html", 200, "商铺名片"},
-      {"unknown.example.org", "/", 404, "没有这个页面"},
-      {hosts.PortalAMainHost, "/favicon.ico", 404, "没有这个页面"},
+      {hosts.Get("PortalASearchHost") + ":8080",
+       "/company/%E6%B7%B1%E5%9C%B3+%E6%9C%BA%E6%A2%B0/1.html", 200, "深圳 机械"_gbk},
+      {hosts.Get("PortalBSearchHost"), "/company/%C9%EE%DB%DA+%BB%FA%D0%B5.html?L=7&e=25&v=4", 200,
+       "深圳 机械 第2页"_gbk},
+      {"SEARCH.C.Example.COM", "/search_company_%E4%BA%94%E9%87%91______-9.html", 200,
+       "没有找到"_gbk},
+      {hosts.Get("PortalALoginHost"), "/cp/cp1.html", 200, "阿里巴巴 会员登录"_gbk},
+      {hosts.Get("PortalBLoginHost"), "/supermarket/icompany.html", 200, "慧聪中国 会员登录"_gbk},
+      {hosts.Get("PortalCSearchHost"), "/", 200, "万国商业 会员登录"_gbk},
+      {hosts.Get("PortalDLoginHost"), "/", 200, "中国制造 会员登录"_gbk},
+      {"q1.b2b.b.example.com", "/pubinfo/businesscard.html", 200, "商铺名片"_gbk},
+      {"unknown.example.org", "/", 404, "没有这个页面"_gbk},
+      {hosts.Get("PortalAMainHost"), "/favicon.ico", 404, "没有这个页面"_gbk},
   };
   for (const Case& c : cases) {
-    Reply reply = Portal().Serve(c.host, c.target);
+    Reply reply = Sample().Serve(c.host, c.target);
     EXPECT_EQ(reply.status, c.status) << c.host << c.target;
     EXPECT_NE(reply.body.find(c.shows), std::string::npos) << c.host << c.target;
     ExpectGbkPage(reply.body);
@@ -93,24 +109,26 @@ TEST(SamplePortalTest, EveryAnswerIsAGbkPage) {
 
 TEST(SamplePortalTest, SameRequestSamePageAndSeedsDiffer) {
   const std::string target = "/company/%E4%BA%94%E9%87%91/2.html";
-  Reply first = Portal().Serve(PortalHosts().PortalASearchHost, target);
-  EXPECT_EQ(first.body, Portal().Serve(PortalHosts().PortalASearchHost, target).body);
+  Reply first = Sample().Serve(PortalHosts().Get("PortalASearchHost"), target);
+  EXPECT_EQ(first.body, Sample().Serve(PortalHosts().Get("PortalASearchHost"), target).body);
   SamplePortal other(PortalHosts(), PortalSettings{.seed = 7});
-  EXPECT_NE(first.body, other.Serve(PortalHosts().PortalASearchHost, target).body);
+  EXPECT_NE(first.body, other.Serve(PortalHosts().Get("PortalASearchHost"), target).body);
 }
 
 TEST(SamplePortalTest, ResultPagesPastTheLastListNoCompanies) {
   PortalSettings settings{.companies_per_page = 4, .last_page = 2};
-  for (PortalId id : {PortalId::kA, PortalId::kB, PortalId::kC}) {
-    EXPECT_EQ(BuildResultPage(PortalHosts(), settings, id, "阀门", 2).listings.size(), 4u);
-    EXPECT_TRUE(BuildResultPage(PortalHosts(), settings, id, "阀门", 3).listings.empty());
-    EXPECT_TRUE(BuildResultPage(PortalHosts(), settings, id, "阀门", 0).listings.empty());
+  for (const Portal* each : SearchablePortals()) {
+    const Portal& id = *each;
+    EXPECT_EQ(BuildResultPage(PortalHosts(), settings, id, "阀门"_gbk, 2).listings.size(), 4u);
+    EXPECT_TRUE(BuildResultPage(PortalHosts(), settings, id, "阀门"_gbk, 3).listings.empty());
+    EXPECT_TRUE(BuildResultPage(PortalHosts(), settings, id, "阀门"_gbk, 0).listings.empty());
   }
 }
 
 TEST(SamplePortalTest, ResultPageHtmlHoldsItsLinksInOrder) {
-  for (PortalId id : {PortalId::kA, PortalId::kB, PortalId::kC}) {
-    ResultPage page = Portal().ResultPageFor(id, "深圳 机械", 1);
+  for (const Portal* each : SearchablePortals()) {
+    const Portal& id = *each;
+    ResultPage page = Sample().ResultPageFor(id, "深圳 机械"_gbk, 1);
     std::size_t at = 0;
     for (const std::string& link : page.links) {
       at = page.html.find("href=\"" + HtmlEscape(link) + "\"", at);
@@ -120,7 +138,7 @@ TEST(SamplePortalTest, ResultPageHtmlHoldsItsLinksInOrder) {
 }
 
 TEST(ContactPagesTest, HtmlBlocksAreExactlyTheTextLines) {
-  Company company = MakeCompany(kDefaultSeed, PortalId::kA, "q0000000");
+  Company company = MakeCompany(kDefaultSeed, TestPortalA(), "q0000000");
   company.website = "http://www.a&b.example.com/?x=<1>";  // escaping round trip
   for (ContactLayout layout :
        {ContactLayout::kShop, ContactLayout::kMemberId, ContactLayout::kDetail,

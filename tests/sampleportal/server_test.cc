@@ -112,8 +112,8 @@ TEST(SamplePortalServerTest, ExpectedPrintsAutosaveLines) {
   std::string printed = expected.ReadAll();
   std::string rows;
   SamplePortal portal(PortalHosts(), PortalSettings{.seed = 5});
-  for (const CompanyRecord& row :
-       portal.ExpectedRows(PortalId::kC, text::Utf8ToGbk("深圳 机械"), 1, 2)) {
+  for (const CompanyRecord& row : portal.ExpectedRows(*FindPortal(text::Utf8ToGbk("万国商业")),
+                                                      text::Utf8ToGbk("深圳 机械"), 1, 2)) {
     rows += AutosaveLine(row);
   }
   EXPECT_FALSE(rows.empty());

@@ -2,44 +2,53 @@
 
 #include <array>
 
+#include "portals/portal_registry.h"
+#include "text/gbk_literal.h"
 #include "text/gbk_text.h"
 
 namespace quorvana::sampleportal {
 
 namespace {
 
+using namespace text::literals;
+
 struct Town {
-  const char* name;
+  std::string name;
   const char* area_code;
-  const char* district;
+  std::string district;
 };
 
 // Town names and dialling codes are generic; the streets and numbers are not.
-constexpr std::array<Town, 8> kTowns = {{
-    {"深圳", "0755", "宝安区"},
-    {"东莞", "0769", "长安镇"},
-    {"佛山", "0757", "顺德区"},
-    {"宁波", "0574", "北仑区"},
-    {"温州", "0577", "瓯海区"},
-    {"苏州", "0512", "吴中区"},
-    {"青岛", "0532", "城阳区"},
-    {"厦门", "0592", "集美区"},
+const std::array<Town, 8> kTowns = {{
+    {"深圳"_gbk, "0755", "宝安区"_gbk},
+    {"东莞"_gbk, "0769", "长安镇"_gbk},
+    {"佛山"_gbk, "0757", "顺德区"_gbk},
+    {"宁波"_gbk, "0574", "北仑区"_gbk},
+    {"温州"_gbk, "0577", "瓯海区"_gbk},
+    {"苏州"_gbk, "0512", "吴中区"_gbk},
+    {"青岛"_gbk, "0532", "城阳区"_gbk},
+    {"厦门"_gbk, "0592", "集美区"_gbk},
 }};
 
-constexpr std::array<const char*, 16> kTradeSyllables = {
-    "恒", "瑞", "达", "祥", "宏", "华", "鑫", "源", "泰", "丰", "隆", "盛", "嘉", "锦", "晟", "拓"};
-constexpr std::array<const char*, 8> kTrades = {"机械设备", "五金制品", "电子科技", "塑胶制品",
-                                                "包装材料", "纺织品",   "模具",     "照明电器"};
-constexpr std::array<const char*, 16> kSurnames = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵",
-                                                   "周", "吴", "徐", "孙", "马", "朱", "胡", "郭"};
-constexpr std::array<const char*, 16> kGivenNames = {
-    "伟", "芳", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛", "明", "超"};
-constexpr std::array<const char*, 4> kTitles = {"经理", "销售经理", "总经理", "业务主管"};
-constexpr std::array<const char*, 6> kStreets = {"工业大道", "建设路", "科技园路",
-                                                 "兴业路",   "振华路", "新城大道"};
+const std::array<std::string, 16> kTradeSyllables = {
+    "恒"_gbk, "瑞"_gbk, "达"_gbk, "祥"_gbk, "宏"_gbk, "华"_gbk, "鑫"_gbk, "源"_gbk,
+    "泰"_gbk, "丰"_gbk, "隆"_gbk, "盛"_gbk, "嘉"_gbk, "锦"_gbk, "晟"_gbk, "拓"_gbk};
+const std::array<std::string, 8> kTrades = {"机械设备"_gbk, "五金制品"_gbk, "电子科技"_gbk,
+                                            "塑胶制品"_gbk, "包装材料"_gbk, "纺织品"_gbk,
+                                            "模具"_gbk,     "照明电器"_gbk};
+const std::array<std::string, 16> kSurnames = {
+    "王"_gbk, "李"_gbk, "张"_gbk, "刘"_gbk, "陈"_gbk, "杨"_gbk, "黄"_gbk, "赵"_gbk,
+    "周"_gbk, "吴"_gbk, "徐"_gbk, "孙"_gbk, "马"_gbk, "朱"_gbk, "胡"_gbk, "郭"_gbk};
+const std::array<std::string, 16> kGivenNames = {
+    "伟"_gbk, "芳"_gbk, "敏"_gbk, "静"_gbk, "丽"_gbk, "强"_gbk, "磊"_gbk, "军"_gbk,
+    "洋"_gbk, "勇"_gbk, "艳"_gbk, "杰"_gbk, "娟"_gbk, "涛"_gbk, "明"_gbk, "超"_gbk};
+const std::array<std::string, 4> kTitles = {"经理"_gbk, "销售经理"_gbk, "总经理"_gbk,
+                                            "业务主管"_gbk};
+const std::array<std::string, 6> kStreets = {"工业大道"_gbk, "建设路"_gbk, "科技园路"_gbk,
+                                             "兴业路"_gbk,   "振华路"_gbk, "新城大道"_gbk};
 
 template <typename Pool>
-const char* Pick(Random& random, const Pool& pool) {
+const typename Pool::value_type& Pick(Random& random, const Pool& pool) {
   return pool[static_cast<std::size_t>(random.Below(static_cast<int>(pool.size())))];
 }
 
@@ -70,19 +79,19 @@ std::uint64_t Hash(std::uint64_t seed, std::string_view text) {
   return h;
 }
 
-Company MakeCompany(std::uint64_t seed, PortalId portal, std::string_view member) {
+Company MakeCompany(std::uint64_t seed, const Portal& portal, std::string_view member) {
   std::string code = text::AsciiLower(member);
-  Random random(Hash(Hash(seed, text::Decimal(static_cast<int>(portal))), code));
+  Random random(Hash(Hash(seed, text::Decimal(PortalIndex(portal))), code));
   const Town& town = kTowns[static_cast<std::size_t>(random.Below(kTowns.size()))];
   Company c;
   c.city = town.name;
   std::string first = Pick(random, kTradeSyllables);
   std::string second = Pick(random, kTradeSyllables);
-  c.name = c.city + first + second + Pick(random, kTrades) + "有限公司";
+  c.name = c.city + first + second + Pick(random, kTrades) + "有限公司"_gbk;
   c.surname = Pick(random, kSurnames);
   c.given = Pick(random, kGivenNames);
   if (random.Below(2) == 0) c.given += Pick(random, kGivenNames);
-  c.honorific = random.Below(2) == 0 ? "先生" : "女士";
+  c.honorific = random.Below(2) == 0 ? "先生"_gbk : "女士"_gbk;
   c.title = Pick(random, kTitles);
   c.phone = std::string(town.area_code) + "-" + static_cast<char>('2' + random.Below(7)) +
             random.Digits(7);
@@ -92,14 +101,14 @@ Company MakeCompany(std::uint64_t seed, PortalId portal, std::string_view member
           random.Digits(7);
   c.website = "http://www." + code + ".example.com";
   c.postcode = static_cast<char>('1' + random.Below(8)) + random.Digits(5);
-  c.address = c.city + "市" + town.district + Pick(random, kStreets) +
-              text::Decimal(1 + random.Below(300)) + "号";
+  c.address = c.city + "市"_gbk + town.district + Pick(random, kStreets) +
+              text::Decimal(1 + random.Below(300)) + "号"_gbk;
   return c;
 }
 
-std::string MakeMember(std::uint64_t seed, PortalId portal, std::string_view keyword, int page,
+std::string MakeMember(std::uint64_t seed, const Portal& portal, std::string_view keyword, int page,
                        int index, int variant) {
-  std::uint64_t h = Hash(seed, text::Decimal(static_cast<int>(portal)));
+  std::uint64_t h = Hash(seed, text::Decimal(PortalIndex(portal)));
   h = Hash(h, keyword);
   h = Hash(h, text::Decimal(page));
   h = Hash(h, text::Decimal(index));

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "crawl/portal_profile.h"
+#include "portals/portal.h"
 
 namespace quorvana::sampleportal {
 
@@ -55,12 +55,12 @@ struct Company {
 };
 
 // The company behind `member` (lower-cased first) on `portal`.
-Company MakeCompany(std::uint64_t seed, PortalId portal, std::string_view member);
+Company MakeCompany(std::uint64_t seed, const Portal& portal, std::string_view member);
 
 // The member code of listing `index` of a result page: "q", seven base-36
 // characters from the hash of (portal, keyword, page, index), then `variant`
 // (0..9) as a digit. Lower case, a valid host label.
-std::string MakeMember(std::uint64_t seed, PortalId portal, std::string_view keyword, int page,
+std::string MakeMember(std::uint64_t seed, const Portal& portal, std::string_view keyword, int page,
                        int index, int variant);
 
 // The variant digit at the end of a member code; 0 when it ends otherwise.

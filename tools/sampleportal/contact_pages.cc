@@ -1,8 +1,12 @@
 #include "sampleportal/contact_pages.h"
 
+#include "text/gbk_literal.h"
+
 namespace quorvana::sampleportal {
 
 namespace {
+
+using namespace text::literals;
 
 using Lines = std::vector<std::string>;
 
@@ -17,40 +21,41 @@ CompanyRecord Row(std::string name, std::string contact, std::string phone, std:
 
 // "139—1234—5678": how the member-id layout sometimes groups a mobile number.
 std::string DashedMobile(const std::string& mobile) {
-  return mobile.substr(0, 3) + "—" + mobile.substr(3, 4) + "—" + mobile.substr(7);
+  return mobile.substr(0, 3) + "—"_gbk + mobile.substr(3, 4) + "—"_gbk + mobile.substr(7);
 }
 
 // Shop layout: trimmed lines, labels with four spaces, the contact on the line
 // after "联系方式" or after "联系人：", the name before " 地址：".
 ContactPage ShopPage(int variant, const Company& c, const std::string& m) {
-  const std::string name_line = c.name + " 地址：" + c.city;
+  const std::string name_line = c.name + " 地址："_gbk + c.city;
   switch (variant) {
     case 0:
       return {
-          "联系方式",
-          Lines{"联系我们", name_line, "联系方式", c.FullName() + " 在线洽谈",
-                "电    话：" + c.phone, "移动电话：" + c.mobile, "传    真：" + c.fax,
-                "地    址：" + c.address, "邮    编：" + c.postcode, "公司主页：" + c.website},
+          "联系方式"_gbk,
+          Lines{"联系我们"_gbk, name_line, "联系方式"_gbk, c.FullName() + " 在线洽谈"_gbk,
+                "电    话："_gbk + c.phone, "移动电话："_gbk + c.mobile, "传    真："_gbk + c.fax,
+                "地    址："_gbk + c.address, "邮    编："_gbk + c.postcode,
+                "公司主页："_gbk + c.website},
           Row(c.name, c.FullName(), c.phone, c.mobile, c.fax, c.website, m, c.postcode, c.address)};
     case 1:
       // "联系人：" after the "联系方式" block wins, cut just past the "）".
-      return {"联系方式",
-              Lines{"联系我们", name_line, "联系方式", c.FullName() + " 在线洽谈",
-                    "联系人：" + c.FullName() + "（" + c.title + "） 在线洽谈",
-                    "移动电话：" + c.mobile, "地    址：" + c.address},
-              Row(c.name, c.FullName() + "（" + c.title + "）", "", c.mobile, "", "", m, "",
+      return {"联系方式"_gbk,
+              Lines{"联系我们"_gbk, name_line, "联系方式"_gbk, c.FullName() + " 在线洽谈"_gbk,
+                    "联系人："_gbk + c.FullName() + "（"_gbk + c.title + "） 在线洽谈"_gbk,
+                    "移动电话："_gbk + c.mobile, "地    址："_gbk + c.address},
+              Row(c.name, c.FullName() + "（"_gbk + c.title + "）"_gbk, "", c.mobile, "", "", m, "",
                   c.address)};
     case 2:
       // Telephone, address, post code and home page only: no row.
-      return {"联系方式",
-              Lines{"联系我们", "电    话：" + c.phone, "地    址：" + c.address,
-                    "邮    编：" + c.postcode, "公司主页：" + c.website},
+      return {"联系方式"_gbk,
+              Lines{"联系我们"_gbk, "电    话："_gbk + c.phone, "地    址："_gbk + c.address,
+                    "邮    编："_gbk + c.postcode, "公司主页："_gbk + c.website},
               std::nullopt};
     default:
       // The later, empty fax line wins.
-      return {"联系方式",
-              Lines{"联系我们", name_line, "传    真：" + c.fax, "电    话：" + c.phone,
-                    "传    真：", "地    址：" + c.address},
+      return {"联系方式"_gbk,
+              Lines{"联系我们"_gbk, name_line, "传    真："_gbk + c.fax, "电    话："_gbk + c.phone,
+                    "传    真："_gbk, "地    址："_gbk + c.address},
               Row(c.name, "", c.phone, "", "", "", m, "", c.address)};
   }
 }
@@ -58,34 +63,37 @@ ContactPage ShopPage(int variant, const Company& c, const std::string& m) {
 // Member-id layout: lines as read; values end at the next "：" or blank, so
 // numbers share lines with the label that follows them.
 ContactPage MemberIdPage(int variant, const Company& c, const std::string& m) {
-  const std::string download = "立即免费下载 " + c.name + " 企业名片";
-  const std::string intro = "联系方式您可以通过以下方式联系该公司";
+  const std::string download = "立即免费下载 "_gbk + c.name + " 企业名片"_gbk;
+  const std::string intro = "联系方式您可以通过以下方式联系该公司"_gbk;
   switch (variant) {
     case 0:
-      return {"联系方式",
+      return {"联系方式"_gbk,
               Lines{download, intro, "  " + c.surname + c.honorific + "  ",
-                    "电话：" + c.phone + "移动电话：" + c.mobile + " 传真：" + c.fax + " 工作日",
-                    "地        址：" + c.address,
-                    "邮        编：" + c.postcode + "传真：" + c.fax + " 工作日"},
+                    "电话："_gbk + c.phone + "移动电话："_gbk + c.mobile + " 传真："_gbk + c.fax +
+                        " 工作日"_gbk,
+                    "地        址："_gbk + c.address,
+                    "邮        编："_gbk + c.postcode + "传真："_gbk + c.fax + " 工作日"_gbk},
               Row(c.name, c.surname + c.honorific, c.phone, c.mobile, c.fax, "", m, c.postcode,
                   c.address)};
     case 1:
       // One line of telephone, mobile and fax: the telephone keeps the blank
       // before "移动电话"; the doubled honorific is folded.
-      return {"联系方式",
+      return {"联系方式"_gbk,
               Lines{download, intro, c.surname + c.honorific + c.honorific,
-                    "电话：" + c.phone + " 移动电话：" + c.mobile + " 传真：" + c.fax + " 工作日",
-                    "地        址：" + c.address},
+                    "电话："_gbk + c.phone + " 移动电话："_gbk + c.mobile + " 传真："_gbk + c.fax +
+                        " 工作日"_gbk,
+                    "地        址："_gbk + c.address},
               Row(c.name, c.surname + c.honorific, c.phone + " ", c.mobile, c.fax, "", m, "",
                   c.address)};
     case 2:
       // Mobile only, grouped with "—"; its "话：" also empties the telephone.
-      return {"联系方式",
-              Lines{"企业名片", "移动电话：" + DashedMobile(c.mobile) + " 微信同号",
-                    "地        址：" + c.address},
+      return {"联系方式"_gbk,
+              Lines{"企业名片"_gbk, "移动电话："_gbk + DashedMobile(c.mobile) + " 微信同号"_gbk,
+                    "地        址："_gbk + c.address},
               Row("", "", "", c.mobile, "", "", m, "", c.address)};
     default:
-      return {"联系方式", Lines{"企业名片", "电话：" + c.phone, "地        址：" + c.address},
+      return {"联系方式"_gbk,
+              Lines{"企业名片"_gbk, "电话："_gbk + c.phone, "地        址："_gbk + c.address},
               std::nullopt};
   }
 }
@@ -93,32 +101,33 @@ ContactPage MemberIdPage(int variant, const Company& c, const std::string& m) {
 // Detail layout: lines as read, labels with eight spaces, a value ends at
 // the next label on its line.
 ContactPage DetailPage(int variant, const Company& c, const std::string& m) {
-  const std::string intro = "联系方式您可以通过以下方式联系该公司";
+  const std::string intro = "联系方式您可以通过以下方式联系该公司"_gbk;
   switch (variant) {
     case 0:
       return {
-          "公司详情",
-          Lines{"立即免费下载" + c.name + "地        址：" + c.address, intro, c.FullName(),
-                "电        话：" + c.phone + "   传        真：" + c.fax, "移动电话：" + c.mobile,
-                "邮        编：" + c.postcode + "   公司网址：" + c.website},
+          "公司详情"_gbk,
+          Lines{"立即免费下载"_gbk + c.name + "地        址："_gbk + c.address, intro, c.FullName(),
+                "电        话："_gbk + c.phone + "   传        真："_gbk + c.fax,
+                "移动电话："_gbk + c.mobile,
+                "邮        编："_gbk + c.postcode + "   公司网址："_gbk + c.website},
           Row(c.name, c.FullName(), c.phone, c.mobile, c.fax, c.website, m, c.postcode, c.address)};
     case 1:
-      return {
-          "公司详情",
-          Lines{"立即免费下载" + c.name, intro, c.surname + c.honorific + c.honorific,
-                "电        话：" + c.phone, "地        址：" + c.address, "公司网址：" + c.website},
-          Row(c.name, c.surname + c.honorific, c.phone, "", "", c.website, m, "", c.address)};
+      return {"公司详情"_gbk,
+              Lines{"立即免费下载"_gbk + c.name, intro, c.surname + c.honorific + c.honorific,
+                    "电        话："_gbk + c.phone, "地        址："_gbk + c.address,
+                    "公司网址："_gbk + c.website},
+              Row(c.name, c.surname + c.honorific, c.phone, "", "", c.website, m, "", c.address)};
     case 2:
       // Mobile only is enough for a row.
-      return {"公司详情",
-              Lines{"企业详情", "电        话：" + c.phone, "移动电话：" + c.mobile,
-                    "地        址：" + c.address},
+      return {"公司详情"_gbk,
+              Lines{"企业详情"_gbk, "电        话："_gbk + c.phone, "移动电话："_gbk + c.mobile,
+                    "地        址："_gbk + c.address},
               Row("", "", c.phone, c.mobile, "", "", m, "", c.address)};
     default:
       // Telephone and address, an empty fax label: no row.
-      return {"公司详情",
-              Lines{"企业详情", "电        话：" + c.phone + "   传        真：",
-                    "地        址：" + c.address},
+      return {"公司详情"_gbk,
+              Lines{"企业详情"_gbk, "电        话："_gbk + c.phone + "   传        真："_gbk,
+                    "地        址："_gbk + c.address},
               std::nullopt};
   }
 }
@@ -126,38 +135,38 @@ ContactPage DetailPage(int variant, const Company& c, const std::string& m) {
 // Business card: line 1 the company, line 2 the contact; every value is the
 // text after the line's first "：".
 ContactPage BusinessCardPage(int variant, const Company& c, const std::string& m) {
-  const std::string header = "商铺名片";
+  const std::string header = "商铺名片"_gbk;
   switch (variant) {
     case 0:
       return {
-          "商铺名片",
-          Lines{header, c.name, c.FullName(), "电话：" + c.phone, "手机：" + c.mobile,
-                "传真：" + c.fax, "地址：" + c.address, "邮编：" + c.postcode,
-                "网址：" + c.website},
+          "商铺名片"_gbk,
+          Lines{header, c.name, c.FullName(), "电话："_gbk + c.phone, "手机："_gbk + c.mobile,
+                "传真："_gbk + c.fax, "地址："_gbk + c.address, "邮编："_gbk + c.postcode,
+                "网址："_gbk + c.website},
           Row(c.name, c.FullName(), c.phone, c.mobile, c.fax, c.website, m, c.postcode, c.address)};
     case 1:
       // The web site on the line after "网址：", its leading blanks kept.
-      return {"商铺名片",
-              Lines{header, c.name, c.FullName(), "电话：" + c.phone, "地址：" + c.address,
-                    "网址：", "    " + c.website},
+      return {"商铺名片"_gbk,
+              Lines{header, c.name, c.FullName(), "电话："_gbk + c.phone, "地址："_gbk + c.address,
+                    "网址："_gbk, "    " + c.website},
               Row(c.name, c.FullName(), c.phone, "", "", "    " + c.website, m, "", c.address)};
     case 2: {
       // Telephone and fax on one line: both fields get all after the first colon.
-      std::string both = c.phone + "  传真：" + c.fax;
-      return {"商铺名片",
-              Lines{header, c.name, c.FullName(), "电话：" + both, "地址：" + c.address},
+      std::string both = c.phone + "  传真："_gbk + c.fax;
+      return {"商铺名片"_gbk,
+              Lines{header, c.name, c.FullName(), "电话："_gbk + both, "地址："_gbk + c.address},
               Row(c.name, c.FullName(), both, "", both, "", m, "", c.address)};
     }
     case 3:
-      return {"商铺名片",
-              Lines{header, c.name, c.FullName(), "电话：" + c.phone, "地址：" + c.address,
-                    "邮编：" + c.postcode},
+      return {"商铺名片"_gbk,
+              Lines{header, c.name, c.FullName(), "电话："_gbk + c.phone, "地址："_gbk + c.address,
+                    "邮编："_gbk + c.postcode},
               std::nullopt};
     default:
       // Fax only; no dot on the line after "网址："; an empty later "手机：" wins.
-      return {"商铺名片",
-              Lines{header, c.name, c.FullName(), "传真：" + c.fax, "网址：", "暂无",
-                    "手机：" + c.mobile, "手机："},
+      return {"商铺名片"_gbk,
+              Lines{header, c.name, c.FullName(), "传真："_gbk + c.fax, "网址："_gbk, "暂无"_gbk,
+                    "手机："_gbk + c.mobile, "手机："_gbk},
               Row(c.name, c.FullName(), "", "", c.fax, "", m, "", "")};
   }
 }
@@ -166,26 +175,28 @@ ContactPage BusinessCardPage(int variant, const Company& c, const std::string& m
 ContactPage CommunionPage(int variant, const Company& c, const std::string& m) {
   switch (variant) {
     case 0:
-      return {"联系我们",
-              Lines{"企业黄页 公司名称：" + c.name, "  联系人：" + c.surname + " " + c.title,
-                    "联系电话：" + c.phone, "手机：" + c.mobile, "传真：" + c.fax,
-                    "邮编：" + c.postcode, "公司地址：" + c.address, "公司主页：" + c.website},
+      return {"联系我们"_gbk,
+              Lines{"企业黄页 公司名称："_gbk + c.name,
+                    "  联系人："_gbk + c.surname + " " + c.title, "联系电话："_gbk + c.phone,
+                    "手机："_gbk + c.mobile, "传真："_gbk + c.fax, "邮编："_gbk + c.postcode,
+                    "公司地址："_gbk + c.address, "公司主页："_gbk + c.website},
               Row(c.name, c.surname + " " + c.title, c.phone, c.mobile, c.fax, c.website, m,
                   c.postcode, c.address)};
     case 1:
       // Telephone only is enough; a label after other text is not read.
-      return {"联系我们",
-              Lines{"公司名称：" + c.name, "联系电话：" + c.phone, "值班 联系电话：" + c.mobile},
+      return {"联系我们"_gbk,
+              Lines{"公司名称："_gbk + c.name, "联系电话："_gbk + c.phone,
+                    "值班 联系电话："_gbk + c.mobile},
               Row(c.name, "", c.phone, "", "", "", m, "", "")};
     case 2:
-      return {"联系我们",
-              Lines{"公司名称：" + c.name, "联系人：" + c.FullName(), "公司地址：" + c.address,
-                    "邮编：" + c.postcode},
+      return {"联系我们"_gbk,
+              Lines{"公司名称："_gbk + c.name, "联系人："_gbk + c.FullName(),
+                    "公司地址："_gbk + c.address, "邮编："_gbk + c.postcode},
               std::nullopt};
     default:
-      return {"联系我们",
-              Lines{"公司名称：" + c.name, "联系人：" + c.FullName(), "传真：" + c.fax,
-                    "手机：" + c.mobile, "传真："},
+      return {"联系我们"_gbk,
+              Lines{"公司名称："_gbk + c.name, "联系人："_gbk + c.FullName(), "传真："_gbk + c.fax,
+                    "手机："_gbk + c.mobile, "传真："_gbk},
               Row(c.name, c.FullName(), "", c.mobile, "", "", m, "", "")};
   }
 }

@@ -126,12 +126,12 @@ Options Parse(int argc, char** argv) {
 }
 
 int PrintExpected(const SamplePortal& portal, const Options& options) {
-  const quorvana::PortalProfile* profile =
+  const quorvana::Portal* profile =
       quorvana::FindPortal(quorvana::text::Utf8ToGbk(options.portal_utf8));
-  if (!profile || !profile->searchable) Fail("--portal: not a searchable portal name");
+  if (!profile || !profile->Searchable()) Fail("--portal: not a searchable portal name");
   std::string keyword = quorvana::text::Utf8ToGbk(options.keyword_utf8);
   for (const auto& row :
-       portal.ExpectedRows(profile->id, keyword, options.first_page, options.last_page)) {
+       portal.ExpectedRows(*profile, keyword, options.first_page, options.last_page)) {
     std::cout << quorvana::sampleportal::AutosaveLine(row);
   }
   std::cout.flush();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "sampleportal/sample_portal_pages.h"
 #include "text/encoding.h"
 #include "text/gbk_text.h"
 
@@ -15,6 +16,25 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
+
+// The member code as the readers take it from the address: the first host
+// label for most layouts; the query value or file name for the others.
+std::string MemberCodeOf(ContactLayout layout, const std::string& address) {
+  switch (layout) {
+    case ContactLayout::kMemberId: {
+      std::size_t at = address.find("member_id=");
+      return text::TextFrom(address, at + 10 + 1);
+    }
+    case ContactLayout::kDetail: {
+      std::size_t at = address.find("detail/contact/");
+      return text::PartBefore(text::TextFrom(address, at + 15 + 1), ".");
+    }
+    default:
+      return text::PartBefore(text::TextFrom(address, 8), ".");
+  }
+}
+
+}  // namespace
 
 // %XX to its byte, "+" to a blank when asked; a stray "%" stays as it is.
 std::string PercentDecode(std::string_view encoded, bool plus_is_blank) {
@@ -69,7 +89,7 @@ std::optional<std::string_view> Between(std::string_view text, std::string_view 
 // "<prefix><keyword><separator><page>.html" with the keyword's UTF-8 bytes
 // percent-encoded. The separator is searched from the right: an encoded
 // keyword holds no "/" or "_".
-std::optional<ResultRequest> ParsePercentForm(PortalId portal, std::string_view target,
+std::optional<ResultRequest> ParsePercentForm(const Portal& portal, std::string_view target,
                                               std::string_view prefix, std::string_view separator,
                                               bool plus_is_blank) {
   auto inner = Between(target, prefix, ".html");
@@ -79,7 +99,7 @@ std::optional<ResultRequest> ParsePercentForm(PortalId portal, std::string_view 
   auto page = ParseNumber(inner->substr(mark + separator.size()));
   if (!page) return std::nullopt;
   return ResultRequest{
-      portal, text::Utf8ToGbk(PercentDecode(inner->substr(0, mark), plus_is_blank)), *page};
+      &portal, text::Utf8ToGbk(PercentDecode(inner->substr(0, mark), plus_is_blank)), *page};
 }
 
 // The first host label when `host` is "<label>.<domain>".
@@ -92,25 +112,6 @@ std::optional<std::string> SubdomainOf(std::string_view host, const std::string&
   if (label.find('.') != std::string_view::npos) return std::nullopt;
   return std::string(label);
 }
-
-// The member code as the readers take it from the address: the first host
-// label for most layouts; the query value or file name for the others.
-std::string MemberCodeOf(ContactLayout layout, const std::string& address) {
-  switch (layout) {
-    case ContactLayout::kMemberId: {
-      std::size_t at = address.find("member_id=");
-      return text::TextFrom(address, at + 10 + 1);
-    }
-    case ContactLayout::kDetail: {
-      std::size_t at = address.find("detail/contact/");
-      return text::PartBefore(text::TextFrom(address, at + 15 + 1), ".");
-    }
-    default:
-      return text::PartBefore(text::TextFrom(address, 8), ".");
-  }
-}
-
-}  // namespace
 
 std::string HostOnly(std::string_view host_header) {
   std::string host = text::AsciiLower(text::Trimmed(host_header));
@@ -133,17 +134,17 @@ std::string CompanyLink(const PortalHosts& hosts, LinkForm form, std::string_vie
   std::string m(member);
   switch (form) {
     case LinkForm::kShopHome:
-      return "http://" + m + "." + hosts.PortalAShopDomain + "/";
+      return "http://" + m + "." + hosts.Get("PortalAShopDomain") + "/";
     case LinkForm::kDirectory:
-      return "http://" + hosts.PortalACompanyHost + "/athena/" + m + ".html";
+      return "http://" + hosts.Get("PortalACompanyHost") + "/athena/" + m + ".html";
     case LinkForm::kMainDetail:
-      return "http://" + hosts.PortalAMainHost + "/company/detail/" + m + ".html";
+      return "http://" + hosts.Get("PortalAMainHost") + "/company/detail/" + m + ".html";
     case LinkForm::kDetailHost:
-      return "http://" + hosts.PortalADetailHost + "/company/detail/" + m + ".html";
+      return "http://" + hosts.Get("PortalADetailHost") + "/company/detail/" + m + ".html";
     case LinkForm::kCardShop:
-      return "http://" + m + "." + hosts.PortalBShopDomain + "/";
+      return "http://" + m + "." + hosts.Get("PortalBShopDomain") + "/";
     case LinkForm::kCommunion:
-      return "http://" + m + "." + hosts.PortalCShopDomain + "/communion.php";
+      return "http://" + m + "." + hosts.Get("PortalCShopDomain") + "/communion.php";
   }
   return {};
 }
@@ -154,91 +155,51 @@ std::string ContactAddress(const PortalHosts& hosts, LinkForm form, std::string_
     case LinkForm::kShopHome:
       return CompanyLink(hosts, form, member) + "athena/contact/" + m + ".html";
     case LinkForm::kDirectory:
-      return "http://" + hosts.PortalACompanyHost + "/athena/contact/" + m + ".html";
+      return "http://" + hosts.Get("PortalACompanyHost") + "/athena/contact/" + m + ".html";
     case LinkForm::kMainDetail:
-      return "http://" + hosts.PortalAMainHost + "/company/company_contact.htm?member_id=" + m;
+      return "http://" + hosts.Get("PortalAMainHost") +
+             "/company/company_contact.htm?member_id=" + m;
     case LinkForm::kDetailHost:
-      return "http://" + hosts.PortalADetailHost + "/company/detail/contact/" + m + ".html";
+      return "http://" + hosts.Get("PortalADetailHost") + "/company/detail/contact/" + m + ".html";
     case LinkForm::kCardShop:
-      return "http://" + m + "." + hosts.PortalBShopDomain + "/pubinfo/businesscard.html";
+      return "http://" + m + "." + hosts.Get("PortalBShopDomain") + "/pubinfo/businesscard.html";
     case LinkForm::kCommunion:
       return CompanyLink(hosts, form, member);
   }
   return {};
 }
 
+ContactRequest MakeContactRequest(const Portal& portal, ContactLayout layout, std::string_view host,
+                                  std::string_view target, std::string_view member) {
+  std::string address = "http://" + std::string(host) + std::string(target);
+  return ContactRequest{&portal, layout, text::AsciiLower(member), MemberCodeOf(layout, address)};
+}
+
 std::optional<ResultRequest> ParseResultRequest(const PortalHosts& hosts, std::string_view host,
                                                 std::string_view target) {
-  if (host == text::AsciiLower(hosts.PortalASearchHost)) {
-    // /company/<keyword>/<page>.html, the keyword's blanks as "+"
-    return ParsePercentForm(PortalId::kA, target, "/company/", "/", true);
-  }
-  if (host == text::AsciiLower(hosts.PortalBSearchHost)) {
-    // /company/<keyword>.html?L=7&e=<24p-23>&v=4, the keyword form-encoded GBK
-    if (!target.starts_with("/company/")) return std::nullopt;
-    std::size_t dot = target.find(".html?");
-    if (dot == std::string_view::npos) return std::nullopt;
-    auto first = QueryValue(target.substr(dot + 6), "e");
-    auto position = first ? ParseNumber(*first) : std::nullopt;
-    if (!position) return std::nullopt;
-    int page = *position >= 1 ? (*position + 23) / 24 : 0;
-    return ResultRequest{PortalId::kB, PercentDecode(target.substr(9, dot - 9), true), page};
-  }
-  if (host == text::AsciiLower(hosts.PortalCSearchHost)) {
-    // /search_company_<keyword>______-<page>.html
-    return ParsePercentForm(PortalId::kC, target, "/search_company_", "______-", false);
+  for (const SamplePortalPages* pages : SamplePortals()) {
+    if (host == text::AsciiLower(hosts.Get(pages->portal.search->host_key))) {
+      return pages->parse_result(target);
+    }
   }
   return std::nullopt;
 }
 
 std::optional<ContactRequest> ParseContactRequest(const PortalHosts& hosts, std::string_view host,
                                                   std::string_view target) {
-  std::string address = "http://" + std::string(host) + std::string(target);
-  auto make = [&](PortalId portal, ContactLayout layout, std::string_view member) {
-    return ContactRequest{portal, layout, text::AsciiLower(member), MemberCodeOf(layout, address)};
-  };
-  auto athena = Between(target, "/athena/contact/", ".html");
-  if (athena && (host == text::AsciiLower(hosts.PortalACompanyHost) ||
-                 SubdomainOf(host, hosts.PortalAShopDomain))) {
-    return make(PortalId::kA, ContactLayout::kShop, *athena);
-  }
-  if (host == text::AsciiLower(hosts.PortalAMainHost) &&
-      target.starts_with("/company/company_contact.htm?")) {
-    auto member = QueryValue(target.substr(29), "member_id");
-    if (member) return make(PortalId::kA, ContactLayout::kMemberId, *member);
-  }
-  auto detail = Between(target, "/company/detail/contact/", ".html");
-  if (detail && host == text::AsciiLower(hosts.PortalADetailHost)) {
-    return make(PortalId::kA, ContactLayout::kDetail, *detail);
-  }
-  if (auto member = SubdomainOf(host, hosts.PortalBShopDomain);
-      member && target == "/pubinfo/businesscard.html") {
-    return make(PortalId::kB, ContactLayout::kBusinessCard, *member);
-  }
-  if (auto member = SubdomainOf(host, hosts.PortalCShopDomain);
-      member && (target == "/communion.php" || target.starts_with("/communion.php?"))) {
-    return make(PortalId::kC, ContactLayout::kCommunion, *member);
+  for (const SamplePortalPages* pages : SamplePortals()) {
+    if (auto request = pages->parse_contact(hosts, host, target)) return request;
   }
   return std::nullopt;
 }
 
-std::optional<PortalId> ParseLoginRequest(const PortalHosts& hosts, std::string_view host,
-                                          std::string_view target) {
-  struct Login {
-    PortalId portal;
-    const std::string& host;
-    std::string_view target;
-  };
-  const Login logins[] = {
-      {PortalId::kA, hosts.PortalALoginHost, "/cp/cp1.html"},
-      {PortalId::kB, hosts.PortalBLoginHost(), "/supermarket/icompany.html"},
-      {PortalId::kC, hosts.PortalCSearchHost, "/"},
-      {PortalId::kD, hosts.PortalDLoginHost, "/"},
-  };
-  for (const Login& login : logins) {
-    if (host == text::AsciiLower(login.host) && target == login.target) return login.portal;
+const Portal* ParseLoginRequest(const PortalHosts& hosts, std::string_view host,
+                                std::string_view target) {
+  for (const Portal* portal : Portals()) {
+    SplitAddress login = Split(LoginAddress(*portal, hosts));
+    if (host == login.host && target == login.target) return portal;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 }  // namespace quorvana::sampleportal

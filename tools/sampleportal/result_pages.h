@@ -41,6 +41,6 @@ struct ResultPage {
 
 // `keyword` is GBK, as decoded from the address.
 ResultPage BuildResultPage(const PortalHosts& hosts, const PortalSettings& settings,
-                           PortalId portal, std::string_view keyword, int page);
+                           const Portal& portal, std::string_view keyword, int page);
 
 }  // namespace quorvana::sampleportal

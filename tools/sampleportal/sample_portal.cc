@@ -4,22 +4,25 @@
 
 #include "sampleportal/html_page.h"
 #include "sampleportal/portal_addresses.h"
+#include "text/gbk_literal.h"
 #include "text/gbk_text.h"
 
 namespace quorvana::sampleportal {
 
 namespace {
 
-Reply LoginPage(PortalId portal) {
-  const std::string& name = PortalName(portal);
-  return {200,
-          TextLinesPage(name + " 会员登录", {name + " 会员登录", "这是样例门户的登录页：" + name,
-                                             "会员名：", "密码："})};
+using namespace text::literals;
+
+Reply LoginPage(const Portal& portal) {
+  const std::string& name = portal.name;
+  return {200, TextLinesPage(name + " 会员登录"_gbk,
+                             {name + " 会员登录"_gbk, "这是样例门户的登录页："_gbk + name,
+                              "会员名："_gbk, "密码："_gbk})};
 }
 
 Reply NotFound(std::string_view host, std::string_view target) {
-  return {404,
-          TextLinesPage("404", {"样例门户没有这个页面", std::string(host) + std::string(target)})};
+  return {404, TextLinesPage(
+                   "404", {"样例门户没有这个页面"_gbk, std::string(host) + std::string(target)})};
 }
 
 }  // namespace
@@ -28,7 +31,7 @@ std::optional<ContactPage> SamplePortal::ContactPageFor(std::string_view host,
                                                         std::string_view target) const {
   auto request = ParseContactRequest(hosts_, host, target);
   if (!request) return std::nullopt;
-  Company company = MakeCompany(settings_.seed, request->portal, request->member);
+  Company company = MakeCompany(settings_.seed, *request->portal, request->member);
   return BuildContactPage(request->layout, VariantDigit(request->member), company,
                           request->member_code);
 }
@@ -41,17 +44,18 @@ std::optional<ContactPage> SamplePortal::ContactPageAt(std::string_view address)
 Reply SamplePortal::Serve(std::string_view host_header, std::string_view target) const {
   std::string host = HostOnly(host_header);
   if (auto result = ParseResultRequest(hosts_, host, target)) {
-    return {200, ResultPageFor(result->portal, result->keyword, result->page).html};
+    return {200, ResultPageFor(*result->portal, result->keyword, result->page).html};
   }
   if (auto contact = ContactPageFor(host, target)) {
     return {200, TextLinesPage(contact->title, contact->lines)};
   }
-  if (auto login = ParseLoginRequest(hosts_, host, target)) return LoginPage(*login);
+  if (const Portal* login = ParseLoginRequest(hosts_, host, target)) return LoginPage(*login);
   return NotFound(host, target);
 }
 
-std::vector<CompanyRecord> SamplePortal::ExpectedRows(PortalId portal, std::string_view keyword,
-                                                      int first, int last) const {
+std::vector<CompanyRecord> SamplePortal::ExpectedRows(const Portal& portal,
+                                                      std::string_view keyword, int first,
+                                                      int last) const {
   std::string trimmed(text::Trimmed(keyword));
   std::vector<CompanyRecord> rows;
   for (int page = first; page <= last; ++page) {

@@ -42,7 +42,7 @@ class SamplePortal {
   // query of the request line.
   Reply Serve(std::string_view host_header, std::string_view target) const;
 
-  ResultPage ResultPageFor(PortalId portal, std::string_view keyword, int page) const {
+  ResultPage ResultPageFor(const Portal& portal, std::string_view keyword, int page) const {
     return BuildResultPage(hosts_, settings_, portal, keyword, page);
   }
   // The contact page served at `address` ("http://host/target"), if any.
@@ -52,7 +52,7 @@ class SamplePortal {
   // like the program trims it) appends: per page the harvested queue in
   // first-seen order, duplicates once, only pages that pass the reader's
   // append condition.
-  std::vector<CompanyRecord> ExpectedRows(PortalId portal, std::string_view keyword, int first,
+  std::vector<CompanyRecord> ExpectedRows(const Portal& portal, std::string_view keyword, int first,
                                           int last) const;
 
  private:

@@ -3,8 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "extract/contact_reader.h"
-#include "extract/link_harvester.h"
+#include "crawl/page_reading.h"
 #include "text/gbk_literal.h"
 #include "text/gbk_text.h"
 
@@ -36,8 +35,8 @@ CrawlController::CrawlController(PageHost& page_host, CrawlTimer& result_poll,
       hosts_(std::move(hosts)),
       save_settings_(std::move(save_settings)),
       readers_(std::move(readers)) {
-  if (!readers_.harvest) readers_.harvest = HarvestLinks;
-  if (!readers_.read_contact) readers_.read_contact = ReadContactPage;
+  if (!readers_.harvest) readers_.harvest = HarvestLoadedPage;
+  if (!readers_.read_contact) readers_.read_contact = ReadLoadedContactPage;
 }
 
 // SearchBarView keeps the pace in 1..1000 seconds, so no poll runs at 0 ms.
@@ -50,8 +49,8 @@ CrawlPosition CrawlController::Position() const {
 void CrawlController::ArmAutosave() { autosave_timer_.SetEnabled(view_.Autosave()); }
 
 void CrawlController::StartSearch() {
-  const PortalProfile* portal = FindPortal(view_.PortalText());
-  if (!portal || !portal->searchable) return;
+  const Portal* portal = FindPortal(view_.PortalText());
+  if (!portal || !portal->Searchable()) return;
   // Built aside and kept only once the start page is accepted, so that a
   // refused Search changes nothing.
   SearchAddress address = BuildSearchAddress(*portal, hosts_, view_.Keyword());
@@ -206,7 +205,7 @@ void CrawlController::PollResultPage() {
     observers_.Notify([&](CrawlObserver* o) { o->ResultPageRead(page, queued, outcome); });
   };
   try {
-    readers_.harvest(state_.portal->id, hosts_, page_host_, state_.link_queue);
+    readers_.harvest(*state_.portal, hosts_, page_host_, state_.link_queue);
     tell(false);
     ContinueCrawl(PageKind::kResultPage);
   } catch (const std::exception&) {
@@ -235,7 +234,7 @@ void CrawlController::PollContactPage() {
   };
   try {
     std::optional<CompanyRecord> record =
-        readers_.read_contact(state_.portal->id, page_host_, state_.current_url, state_.page_text);
+        readers_.read_contact(*state_.portal, page_host_, state_.current_url, state_.page_text);
     if (record) results_.AppendRecord(*record);
     tell(false);
     ContinueCrawl(PageKind::kContactPage);

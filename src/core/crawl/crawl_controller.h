@@ -53,7 +53,7 @@ namespace quorvana {
 // the start-page box.
 struct CrawlState {
   // The portal of the running (or last) search; null before the first Search.
-  const PortalProfile* portal = nullptr;
+  const Portal* portal = nullptr;
   std::string keyword;  // as searched; the box may change during the crawl
   std::string search_base;
   std::string search_suffix;
@@ -106,7 +106,7 @@ class CrawlObserver {
 // Where a crawl stands, enough to resume it: portal and keyword of the
 // search, the result page being read, and the next entry of its link queue.
 struct CrawlPosition {
-  const PortalProfile* portal = nullptr;  // null before the first Search
+  const Portal* portal = nullptr;  // null before the first Search
   std::string keyword;                    // GBK, as searched
   int page = 0;                           // the result page being read
   int link_cursor = 0;                    // index of the next queue entry to load
@@ -114,12 +114,12 @@ struct CrawlPosition {
 };
 
 // The two readers, replaceable so that the controller can be tested apart
-// from the portals' page rules. The defaults are HarvestLinks and
-// ReadContactPage.
+// from the portals' page rules. The defaults are HarvestLoadedPage and
+// ReadLoadedContactPage.
 struct CrawlReaders {
-  using Harvest = std::function<void(PortalId, const PortalHosts&, PageHost&, LinkQueue&)>;
+  using Harvest = std::function<void(const Portal&, const PortalHosts&, PageHost&, LinkQueue&)>;
   using ReadContact = std::function<std::optional<CompanyRecord>(
-      PortalId, PageHost&, const std::string& current_url, text::PageLines& page_text)>;
+      const Portal&, PageHost&, const std::string& current_url, text::PageLines& page_text)>;
 
   Harvest harvest;
   ReadContact read_contact;

@@ -1,33 +1,25 @@
 #include "crawl/portal_hosts.h"
 
-#include <map>
-
 #include "io/error.h"
 #include "io/text_file.h"
+#include "portals/portal_registry.h"
 #include "text/gbk_text.h"
 
 namespace quorvana {
 
 namespace {
 
-using HostField = std::string PortalHosts::*;
+// The key that holds the value of `key`: itself, or what it is an alias of.
+std::optional<std::string_view> StoredKey(std::string_view key) {
+  std::optional<FoundHostSetting> found = FindHostSetting(key);
+  if (!found) return std::nullopt;
+  return found->setting->alias_of.empty() ? found->setting->key : found->setting->alias_of;
+}
 
-const std::map<std::string, HostField>& HostFields() {
-  static const std::map<std::string, HostField> kFields = {
-      {"PortalASearchHost", &PortalHosts::PortalASearchHost},
-      {"PortalALoginHost", &PortalHosts::PortalALoginHost},
-      {"PortalAShopDomain", &PortalHosts::PortalAShopDomain},
-      {"PortalACompanyHost", &PortalHosts::PortalACompanyHost},
-      {"PortalAMainHost", &PortalHosts::PortalAMainHost},
-      {"PortalADetailHost", &PortalHosts::PortalADetailHost},
-      {"PortalBSearchHost", &PortalHosts::PortalBSearchHost},
-      {"PortalBShopDomain", &PortalHosts::PortalBShopDomain},
-      {"PortalBLoginHost", &PortalHosts::PortalBShopDomain},
-      {"PortalCSearchHost", &PortalHosts::PortalCSearchHost},
-      {"PortalCShopDomain", &PortalHosts::PortalCShopDomain},
-      {"PortalDLoginHost", &PortalHosts::PortalDLoginHost},
-  };
-  return kFields;
+std::string_view RequireStoredKey(std::string_view key) {
+  std::optional<std::string_view> stored = StoredKey(key);
+  if (!stored) throw Error("unknown portal host setting '" + std::string(key) + "'");
+  return *stored;
 }
 
 bool IsHostName(std::string_view value) {
@@ -41,6 +33,22 @@ bool IsHostName(std::string_view value) {
 }
 
 }  // namespace
+
+PortalHosts::PortalHosts() {
+  for (const Portal* portal : Portals()) {
+    for (const HostSetting& setting : portal->host_settings) {
+      if (setting.alias_of.empty()) values_.emplace(setting.key, setting.default_value);
+    }
+  }
+}
+
+const std::string& PortalHosts::Get(std::string_view key) const {
+  return values_.find(RequireStoredKey(key))->second;
+}
+
+void PortalHosts::Set(std::string_view key, std::string value) {
+  values_.find(RequireStoredKey(key))->second = std::move(value);
+}
 
 PortalHosts LoadPortalHosts(const std::string& data_folder) {
   PortalHosts hosts;
@@ -57,14 +65,15 @@ PortalHosts LoadPortalHosts(const std::string& data_folder) {
     if (eq == std::string_view::npos) fail("expected Name=value");
     std::string name(text::Trimmed(line.substr(0, eq)));
     std::string value(text::Trimmed(line.substr(eq + 1)));
-    auto field = HostFields().find(name);
-    if (field == HostFields().end()) fail("unknown name '" + name + "'");
+    std::optional<FoundHostSetting> found = FindHostSetting(name);
+    if (!found) fail("unknown name '" + name + "'");
     if (!IsHostName(value)) fail("'" + value + "' is not a host name");
-    // The detail links and their contact layout are told apart by
-    // ".com/company/detail/"; another ending would silently give no rows.
-    if (name == "PortalADetailHost" && !value.ends_with(".com"))
-      fail("'" + value + "' must end in .com");
-    hosts.*(field->second) = value;
+    // A rule that looks for this ending would silently give no rows.
+    std::string_view ending = found->setting->required_ending;
+    if (!ending.empty() && !value.ends_with(ending)) {
+      fail("'" + value + "' must end in " + std::string(ending));
+    }
+    hosts.Set(name, value);
   }
   return hosts;
 }

@@ -1,38 +1,38 @@
 // The host names of the portals: configuration, not code.
 //
-// Built-in defaults live here; a "portals.conf" file in the data folder may
-// override any of them, one Name=value line each (the field names below, as
-// written in the file), "#" starting a comment line.
+// Every portal description names its hosts by their "portals.conf" keys
+// ("PortalASearchHost" ...) with built-in defaults; a "portals.conf" file in
+// the data folder may override any of them, one Name=value line each, "#"
+// starting a comment line. A key may be an alias of another key of its
+// portal ("PortalBLoginHost" sets and reads "PortalBShopDomain").
 //
-// Lengths matter to the link rules: "http://" + PortalACompanyHost +
-// "/athena/" and "http://" + PortalAMainHost + "/company/detail/" are the
-// prefixes whose length (plus one) is where the member part is copied from,
-// so other host lengths work. PortalADetailHost must end in ".com": the
-// detail-page rule and the detail contact layout look for ".com/company/detail/".
+// Lengths matter to the link rules of "阿里巴巴": the copy position of the
+// member part follows the configured prefixes, so other host lengths work.
+// A key may demand an ending ("PortalADetailHost" must end in ".com": the
+// detail-page rule and its contact layout look for ".com/company/detail/").
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 
 namespace quorvana {
 
-struct PortalHosts {
-  // "阿里巴巴"
-  std::string PortalASearchHost = "s.a.example.com";
-  std::string PortalALoginHost = "login.a.example.com";
-  std::string PortalAShopDomain = "shop.a.example.com";
-  std::string PortalACompanyHost = "company.a-dir.example.com";  // 25 bytes
-  std::string PortalAMainHost = "www.a.example.com";             // 17 bytes
-  std::string PortalADetailHost = "detail.a.example.com";        // ends in ".com"
-  // "慧聪中国"; its login host is its shop domain.
-  std::string PortalBSearchHost = "search.b.example.com";
-  std::string PortalBShopDomain = "b2b.b.example.com";
-  // "万国商业"; Login opens the search host's root page.
-  std::string PortalCSearchHost = "search.c.example.com";
-  std::string PortalCShopDomain = "shop.c.example.com";
-  // "中国制造", for Login only.
-  std::string PortalDLoginHost = "www.d.example.com";
+class PortalHosts {
+ public:
+  // Every portal's defaults.
+  PortalHosts();
 
-  const std::string& PortalBLoginHost() const { return PortalBShopDomain; }
+  // The value of `key` (or of the key it is an alias of). Throws Error for
+  // a key that no portal has.
+  const std::string& Get(std::string_view key) const;
+  // Sets `key` (or the key it is an alias of), unchecked. Throws Error for
+  // a key that no portal has.
+  void Set(std::string_view key, std::string value);
+
+ private:
+  std::map<std::string, std::string, std::less<>> values_;
 };
 
 // Reads "portals.conf" from `data_folder` (with trailing separator) over the

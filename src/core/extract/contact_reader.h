@@ -1,29 +1,28 @@
-// ReadContactPage: one loaded contact page turned into at most one record.
+// ReadContactPage: one contact page's text turned into at most one record.
 //
-// The portal's branch reads the page's body text line by line (PageText) and
-// returns the record when it holds enough to be worth a row, nothing
-// otherwise. Page-host errors (no document, no body) pass through to the
-// caller. The crawl controller appends the record and runs ContinueCrawl.
+// The portal's reader goes through the page's body text line by line
+// (PageText) and returns the record when it holds enough to be worth a row,
+// nothing otherwise; a login-only portal reads nothing. `current_url` is the
+// address the crawl sent the browser to, not where it was redirected: the
+// readers of "阿里巴巴" choose the layout by it, all take the member code
+// from it.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "crawl/page_host.h"
-#include "crawl/portal_profile.h"
+#include "portals/portal.h"
 #include "results/company_record.h"
 #include "text/gbk_text.h"
 
 namespace quorvana {
 
-// Fills `page_text` from the page host's BodyText, then reads it.
-std::optional<CompanyRecord> ReadContactPage(PortalId portal, PageHost& page_host,
-                                             const std::string& current_url,
-                                             text::PageLines& page_text);
+std::optional<CompanyRecord> ReadContactPage(const Portal& portal, const text::PageLines& page_text,
+                                             const std::string& current_url);
 
-// The same reading over a body text already in hand (the CLI and tests).
-std::optional<CompanyRecord> ReadContactText(PortalId portal, std::string_view body_text,
+// The same over a body text in hand.
+std::optional<CompanyRecord> ReadContactText(const Portal& portal, std::string_view body_text,
                                              const std::string& current_url);
 
 }  // namespace quorvana

@@ -1,22 +1,34 @@
-// HarvestLinks: a loaded result page's links turned into contact-page
-// addresses.
+// HarvestLinks: a result page's links turned into contact-page addresses.
 //
-// Reads every link of the document through the page host, rewrites the links
-// that match the portal's patterns into contact-page addresses, and fills the
-// queue (emptied first) with them in first-seen order. Page-host errors pass
-// through to the caller; the queue then keeps what was added before.
-// The crawl controller runs ContinueCrawl after it.
+// The links are rewritten by the portal's link rules; the ones that match
+// fill the queue (emptied first) in first-seen order. LinkHarvest takes the
+// links one at a time, so that a caller reading them from a document that
+// breaks off part way keeps what was queued before the break. A login-only
+// portal has no rules: the queue is left as it is.
 #pragma once
 
+#include <span>
 #include <string>
 
-#include "crawl/page_host.h"
 #include "crawl/portal_hosts.h"
-#include "crawl/portal_profile.h"
 #include "extract/link_queue.h"
+#include "portals/portal.h"
 
 namespace quorvana {
 
-void HarvestLinks(PortalId portal, const PortalHosts& hosts, PageHost& page_host, LinkQueue& queue);
+class LinkHarvest {
+ public:
+  // Empties `queue`, which must outlive the harvest.
+  LinkHarvest(const Portal& portal, const PortalHosts& hosts, LinkQueue& queue);
+  // One link of the page, in page order.
+  void Add(std::string link);
+
+ private:
+  LinkRules rules_;
+  LinkQueue& queue_;
+};
+
+void HarvestLinks(const Portal& portal, const PortalHosts& hosts,
+                  std::span<const std::string> links, LinkQueue& queue);
 
 }  // namespace quorvana

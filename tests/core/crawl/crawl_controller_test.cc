@@ -31,7 +31,7 @@ constexpr const char* kContactHost = "http://c.test/";
 
 std::string ResultUrl(int page, const std::string& portal_name = "阿里巴巴"_gbk,
                       const std::string& keyword = "k") {
-  const PortalProfile& portal = *FindPortal(portal_name);
+  const Portal& portal = *FindPortal(portal_name);
   return ResultPageUrl(portal, BuildSearchAddress(portal, PortalHosts{}, keyword), page);
 }
 
@@ -75,17 +75,17 @@ class CrawlControllerTest : public ::testing::Test {
   // Readers free of portal rules: every link is queued as it is; a contact
   // page's first line is the company, its address the web site.
   CrawlReaders Readers() {
-    return {[this](PortalId portal, const PortalHosts&, PageHost& page_host, LinkQueue& queue) {
-              reader_portals.push_back(portal);
+    return {[this](const Portal& p, const PortalHosts&, PageHost& page_host, LinkQueue& queue) {
+              reader_portals.push_back(&p);
               queue.Clear();
               for (int i = 0; i < page_host.LinkCount(); ++i) {
                 queue.AddUnique(page_host.LinkAt(i));
               }
               if (host.current == harvest_fails_at) throw Error("broken link list");
             },
-            [this](PortalId portal, PageHost& page_host, const std::string& url,
+            [this](const Portal& p, PageHost& page_host, const std::string& url,
                    text::PageLines& page_text) -> std::optional<CompanyRecord> {
-              reader_portals.push_back(portal);
+              reader_portals.push_back(&p);
               page_text.Assign(page_host.BodyText());
               if (page_text.Count() == 0) return std::nullopt;
               CompanyRecord record;
@@ -160,7 +160,7 @@ class CrawlControllerTest : public ::testing::Test {
   ResultsTable results;
   EventLog log{clock};
 
-  std::vector<PortalId> reader_portals;
+  std::vector<const Portal*> reader_portals;
   std::string harvest_fails_at;  // the result page whose harvest throws after queuing
   int settings_writes = 0;
   int settings_failures = 0;  // the next n writes fail; -1: all of them
@@ -426,7 +426,8 @@ TEST_F(CrawlControllerTest, PortalIsTheOneChosenAtSearch) {
   Run("t");  // still harvested and continued
 
   EXPECT_EQ(host.navigations.back(), Contact("b"));
-  EXPECT_EQ(reader_portals, (std::vector<PortalId>{PortalId::kA, PortalId::kA, PortalId::kA}));
+  const Portal* portal_a = FindPortal("阿里巴巴");
+  EXPECT_EQ(reader_portals, (std::vector<const Portal*>{portal_a, portal_a, portal_a}));
   EXPECT_EQ(CurrentPhase(), Phase::kContactWait);
 }
 

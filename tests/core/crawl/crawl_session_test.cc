@@ -47,11 +47,11 @@ class CrawlSessionTest : public ::testing::Test {
   // Readers without portal rules: every link is queued, every contact page
   // gives a row named by its address.
   static CrawlReaders Readers() {
-    return {[](PortalId, const PortalHosts&, PageHost& host, LinkQueue& queue) {
+    return {[](const Portal&, const PortalHosts&, PageHost& host, LinkQueue& queue) {
               queue.Clear();
               for (int i = 0; i < host.LinkCount(); ++i) queue.AddUnique(host.LinkAt(i));
             },
-            [](PortalId, PageHost&, const std::string& url,
+            [](const Portal&, PageHost&, const std::string& url,
                text::PageLines&) -> std::optional<CompanyRecord> {
               CompanyRecord record;
               record.company_name = url;
@@ -67,7 +67,7 @@ class CrawlSessionTest : public ::testing::Test {
 
   // One result page with two contact pages; page 2 is empty.
   void OnePageOfTwo() {
-    const PortalProfile& portal = *FindPortal("阿里巴巴"_gbk);
+    const Portal& portal = *FindPortal("阿里巴巴"_gbk);
     SearchAddress address = BuildSearchAddress(portal, PortalHosts{}, view.keyword);
     host.AddPage(ResultPageUrl(portal, address, 1),
                  FakePage{"", {"http://c.test/a", "http://c.test/b"}});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "io/error.h"
+#include "portals/portal_registry.h"
 #include "support/temp_dir.h"
 
 namespace quorvana {
@@ -12,17 +13,20 @@ using quorvana::testing::TempDir;
 
 TEST(LoadPortalHostsTest, NoFileGivesDefaults) {
   TempDir dir;
-  EXPECT_EQ(LoadPortalHosts(dir.path()).PortalASearchHost, PortalHosts().PortalASearchHost);
+  EXPECT_EQ(LoadPortalHosts(dir.path()).Get("PortalASearchHost"), "s.a.example.com");
 }
 
 TEST(LoadPortalHostsTest, OverridesWithComments) {
   TempDir dir;
-  dir.Write("portals.conf",
-            "# local mirror\r\n\r\nPortalASearchHost = s.mirror.test\nPortalBLoginHost=login.b.test\n");
+  dir.Write(
+      "portals.conf",
+      "# local mirror\r\n\r\nPortalASearchHost = s.mirror.test\nPortalBLoginHost=login.b.test\n");
   PortalHosts hosts = LoadPortalHosts(dir.path());
-  EXPECT_EQ(hosts.PortalASearchHost, "s.mirror.test");
-  EXPECT_EQ(hosts.PortalBLoginHost(), "login.b.test");
-  EXPECT_EQ(hosts.PortalCSearchHost, PortalHosts().PortalCSearchHost);
+  EXPECT_EQ(hosts.Get("PortalASearchHost"), "s.mirror.test");
+  // An alias: the login host of "慧聪中国" is its shop domain.
+  EXPECT_EQ(hosts.Get("PortalBLoginHost"), "login.b.test");
+  EXPECT_EQ(hosts.Get("PortalBShopDomain"), "login.b.test");
+  EXPECT_EQ(hosts.Get("PortalCSearchHost"), PortalHosts().Get("PortalCSearchHost"));
 }
 
 TEST(LoadPortalHostsTest, ErrorsNameFileAndLine) {
@@ -34,7 +38,8 @@ TEST(LoadPortalHostsTest, ErrorsNameFileAndLine) {
       {"PortalXHost=a.test\n", "portals.conf line 1: unknown name 'PortalXHost'"},
       {"# c\nPortalAMainHost=a b\n", "portals.conf line 2: 'a b' is not a host name"},
       {"PortalAMainHost=\n", "portals.conf line 1: '' is not a host name"},
-      {"PortalADetailHost=detail.a.test\n", "portals.conf line 1: 'detail.a.test' must end in .com"},
+      {"PortalADetailHost=detail.a.test\n",
+       "portals.conf line 1: 'detail.a.test' must end in .com"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -47,6 +52,24 @@ TEST(LoadPortalHostsTest, ErrorsNameFileAndLine) {
       EXPECT_TRUE(std::string(e.what()).starts_with(dir.path())) << e.what();
     }
   }
+}
+
+// Every key a portal reads has a value, and each value a default that passes
+// the file's own checks: a description with a bad default would only show up
+// as a crawl without rows.
+TEST(PortalHostsTest, EveryKeyHasAValidDefault) {
+  PortalHosts hosts;
+  for (const Portal* portal : Portals()) {
+    for (const HostSetting& setting : portal->host_settings) {
+      const std::string& value = hosts.Get(setting.key);
+      EXPECT_FALSE(value.empty()) << setting.key;
+      EXPECT_TRUE(value.ends_with(setting.required_ending)) << setting.key;
+      if (!setting.alias_of.empty()) {
+        EXPECT_TRUE(FindHostSetting(setting.alias_of));
+      }
+    }
+  }
+  EXPECT_THROW(hosts.Get("PortalXHost"), Error);
 }
 
 }  // namespace

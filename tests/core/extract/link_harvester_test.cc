@@ -4,30 +4,30 @@
 
 #include <vector>
 
-#include "io/error.h"
-#include "support/fake_page_host.h"
+#include "portals/portal_registry.h"
+#include "text/gbk_literal.h"
 
 namespace quorvana {
 namespace {
 
+using namespace text::literals;
 using Links = std::vector<std::string>;
 
-const char kResultPage[] = "http://s.example.com/result/1.html";
+const Portal& TestPortalA() { return *FindPortal("阿里巴巴"_gbk); }
+const Portal& TestPortalB() { return *FindPortal("慧聪中国"_gbk); }
+const Portal& TestPortalC() { return *FindPortal("万国商业"_gbk); }
 
 // The queue after harvesting a result page that holds `links`.
-Links Harvest(PortalId portal, const Links& links, const PortalHosts& hosts = {}) {
-  testing::FakePageHost host;
-  host.AddPage(kResultPage, {.links = links});
-  host.Navigate(kResultPage);
+Links Harvest(const Portal& portal, const Links& links, const PortalHosts& hosts = {}) {
   LinkQueue queue;
   queue.AddUnique("http://left.over/from/the/last/page");
-  HarvestLinks(portal, hosts, host, queue);
+  HarvestLinks(portal, hosts, links, queue);
   return queue.Entries();
 }
 
 struct HarvestCase {
   const char* name;
-  PortalId portal;
+  const Portal* portal;
   Links links;
   Links queued;
 };
@@ -38,7 +38,7 @@ class HarvestRulesTest : public ::testing::TestWithParam<HarvestCase> {};
 
 TEST_P(HarvestRulesTest, QueuesContactAddresses) {
   const HarvestCase& c = GetParam();
-  EXPECT_EQ(Harvest(c.portal, c.links), c.queued);
+  EXPECT_EQ(Harvest(*c.portal, c.links), c.queued);
 }
 
 // Default hosts: shop.a.example.com, company.a-dir.example.com (prefix of 40
@@ -47,34 +47,34 @@ TEST_P(HarvestRulesTest, QueuesContactAddresses) {
 INSTANTIATE_TEST_SUITE_P(
     Portals, HarvestRulesTest,
     ::testing::Values(
-        HarvestCase{"NoLinks", PortalId::kA, {}, {}},
+        HarvestCase{"NoLinks", &TestPortalA(), {}, {}},
         HarvestCase{"AShopHome",
-                    PortalId::kA,
+                    &TestPortalA(),
                     {"http://acme.shop.a.example.com/", "http://acme.shop.a.example.com"},
                     {"http://acme.shop.a.example.com/athena/contact/acme.html",
                      "http://acme.shop.a.example.comathena/contact/acme.html"}},
         HarvestCase{"AShopPagesAndForeignLinksIgnored",
-                    PortalId::kA,
+                    &TestPortalA(),
                     {"http://acme.shop.a.example.com/offer/1.html", "http://elsewhere.example.net/",
                      "javascript:void(0)", ""},
                     {}},
         // The member part is taken from byte 8 whatever the scheme.
         HarvestCase{"ASecureSchemeShiftsTheMemberPart",
-                    PortalId::kA,
+                    &TestPortalA(),
                     {"https://acme.shop.a.example.com/"},
                     {"https://acme.shop.a.example.com/athena/contact//acme.html"}},
         HarvestCase{"ADirectoryPage",
-                    PortalId::kA,
+                    &TestPortalA(),
                     {"http://company.a-dir.example.com/athena/acme88.html",
                      "http://company.a-dir.example.com/athena/contact/acme88.html",
                      "http://company.a-dir.example.com/athena/offerlist/acme88.html"},
                     {"http://company.a-dir.example.com/athena/contact/acme88.html"}},
         HarvestCase{"ADirectoryPageWithoutDot",
-                    PortalId::kA,
+                    &TestPortalA(),
                     {"http://company.a-dir.example.com/athena/acme"},
                     {"http://company.a-dir.example.com/athena/contact/.html"}},
         HarvestCase{"AMainHostDetail",
-                    PortalId::kA,
+                    &TestPortalA(),
                     {"http://www.a.example.com/company/detail/acme.html",
                      "http://www.a.example.com/company/detail/intro/zeta.html",
                      "http://www.a.example.com/company/detail/contact/acme.html",
@@ -82,42 +82,42 @@ INSTANTIATE_TEST_SUITE_P(
                     {"http://www.a.example.com/company/company_contact.htm?member_id=acme",
                      "http://www.a.example.com/company/company_contact.htm?member_id="}},
         HarvestCase{"ADetailHost",
-                    PortalId::kA,
+                    &TestPortalA(),
                     {"http://detail.a.example.com/company/detail/acme.html",
                      "http://detail.a.example.com/company/detail/contact/zeta.html"},
                     {"http://detail.a.example.com/company/detail/contact/acme.html"}},
         // Tests are byte-exact: another letter case matches no rule.
         HarvestCase{"ACaseMattersInTheTests",
-                    PortalId::kA,
+                    &TestPortalA(),
                     {"http://www.a.example.com/Company/Detail/acme.html",
                      "HTTP://detail.a.example.com/company/detail/acme.html"},
                     {}},
         // ...but not in the queue's duplicate check: the first form stays.
         HarvestCase{"ADuplicatesDifferingInCase",
-                    PortalId::kA,
+                    &TestPortalA(),
                     {"http://acme.shop.a.example.com/", "http://zeta.shop.a.example.com/",
                      "http://ACME.shop.a.example.com/"},
                     {"http://acme.shop.a.example.com/athena/contact/acme.html",
                      "http://zeta.shop.a.example.com/athena/contact/zeta.html"}},
         HarvestCase{"BShop",
-                    PortalId::kB,
+                    &TestPortalB(),
                     {"http://acme.b2b.b.example.com/", "http://acme.b2b.b.example.com/products/",
                      "http://zeta.b2b.b.example.com/Products/"},
                     {"http://acme.b2b.b.example.com/pubinfo/businesscard.html",
                      "http://zeta.b2b.b.example.com/pubinfo/businesscard.html"}},
         HarvestCase{
             "BExcluded",
-            PortalId::kB,
+            &TestPortalB(),
             {"http://acme.b2b.b.example.com/news/1.html", "http://allies.b2b.b.example.com/x",
              "http://info.b2b.b.example.com/", "http://my.b2b.b.example.com/",
              "http://active.b2b.b.example.com/", "http://acme.b2b.b.example.com"},
             {}},
         HarvestCase{"BSecureScheme",
-                    PortalId::kB,
+                    &TestPortalB(),
                     {"https://acme.b2b.b.example.com/"},
                     {"http:///acme.b2b.b.example.com/pubinfo/businesscard.html"}},
         HarvestCase{"CCommunionPagesAsTheyAre",
-                    PortalId::kC,
+                    &TestPortalC(),
                     {"http://acme.shop.c.example.com/communion.php?id=7",
                      "http://acme.shop.c.example.com/communion.php?page=x.html",
                      "http://acme.shop.c.example.com/index.php",
@@ -125,13 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"http://acme.shop.c.example.com/communion.php?id=7"}},
         // A portal's rules never queue another portal's links.
         HarvestCase{"OtherPortalsLinksIgnored",
-                    PortalId::kC,
+                    &TestPortalC(),
                     {"http://acme.shop.a.example.com/", "http://acme.b2b.b.example.com/"},
                     {}}),
     [](const ::testing::TestParamInfo<HarvestCase>& info) { return info.param.name; });
 
 TEST(HarvestLinksTest, MainHostRuleQueuesNothingForADetailIntroLink) {
-  EXPECT_EQ(Harvest(PortalId::kA, {"http://www.a.example.com/company/detail/intro/zeta.html"}),
+  EXPECT_EQ(Harvest(TestPortalA(), {"http://www.a.example.com/company/detail/intro/zeta.html"}),
             Links{});
 }
 
@@ -139,9 +139,9 @@ TEST(HarvestLinksTest, MainHostRuleQueuesNothingForADetailIntroLink) {
 // keep giving whole member names.
 TEST(HarvestLinksTest, OtherHostLengthsMoveTheCopyPosition) {
   PortalHosts hosts;
-  hosts.PortalACompanyHost = "dir.example.org";
-  hosts.PortalAMainHost = "main.portal-a.example.net";
-  EXPECT_EQ(Harvest(PortalId::kA,
+  hosts.Set("PortalACompanyHost", "dir.example.org");
+  hosts.Set("PortalAMainHost", "main.portal-a.example.net");
+  EXPECT_EQ(Harvest(TestPortalA(),
                     {"http://dir.example.org/athena/acme.html",
                      "http://main.portal-a.example.net/company/detail/zeta.html"},
                     hosts),
@@ -149,42 +149,23 @@ TEST(HarvestLinksTest, OtherHostLengthsMoveTheCopyPosition) {
                    "http://main.portal-a.example.net/company/company_contact.htm?member_id=zeta"}));
 }
 
-TEST(HarvestLinksTest, PageWithoutLinkListThrowsAndLeavesTheQueueEmpty) {
-  testing::FakePageHost host;
-  host.AddPage(kResultPage, {.has_body = false});
-  host.Navigate(kResultPage);
+// The login-only portal has no link rules: nothing queued, the queue kept.
+TEST(HarvestLinksTest, LoginOnlyPortalQueuesNothing) {
   LinkQueue queue;
   queue.AddUnique("http://left.over/");
-  EXPECT_THROW(HarvestLinks(PortalId::kA, {}, host, queue), Error);
-  EXPECT_EQ(queue.Count(), 0);
+  HarvestLinks(*FindPortal("中国制造"_gbk), {}, Links{"http://acme.b2b.b.example.com/"}, queue);
+  EXPECT_EQ(queue.Entries(), Links{"http://left.over/"});
 }
 
-// A document whose link list breaks off part way.
-class BrokenLinksHost final : public PageHost {
- public:
-  BrokenLinksHost(Links links, int count) : links_(std::move(links)), count_(count) {}
-  void Navigate(const std::string&) override {}
-  bool HasDocument() override { return true; }
-  bool IsDocumentComplete() const override { return true; }
-  void ClearDocumentComplete() override {}
-  std::string BodyText() override { return {}; }
-  int LinkCount() override { return count_; }
-  std::string LinkAt(int index) override {
-    if (index >= static_cast<int>(links_.size())) throw Error("The document has no link");
-    return links_[static_cast<std::size_t>(index)];
-  }
-
- private:
-  Links links_;
-  int count_;
-};
-
-TEST(HarvestLinksTest, FailurePartWayKeepsWhatWasQueued) {
-  BrokenLinksHost host({"http://acme.b2b.b.example.com/", "http://zeta.b2b.b.example.com/"}, 5);
+// Fed one by one, a harvest keeps what it has queued whenever the caller
+// stops feeding it.
+TEST(LinkHarvestTest, QueuesAsLinksArrive) {
   LinkQueue queue;
-  EXPECT_THROW(HarvestLinks(PortalId::kB, {}, host, queue), Error);
-  EXPECT_EQ(queue.Entries(), (Links{"http://acme.b2b.b.example.com/pubinfo/businesscard.html",
-                                    "http://zeta.b2b.b.example.com/pubinfo/businesscard.html"}));
+  queue.AddUnique("http://left.over/");
+  LinkHarvest harvest(TestPortalB(), {}, queue);
+  EXPECT_EQ(queue.Count(), 0);
+  harvest.Add("http://acme.b2b.b.example.com/");
+  EXPECT_EQ(queue.Entries(), Links{"http://acme.b2b.b.example.com/pubinfo/businesscard.html"});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "extract/contact_reader.h"
 #include "results/company_record.h"
 #include "text/encoding.h"
+#include "text/gbk_literal.h"
 
 namespace quorvana {
 
@@ -27,6 +28,12 @@ inline void PrintTo(const CompanyRecord& r, std::ostream* os) {
 }
 
 namespace testing {
+
+using namespace text::literals;
+
+inline const Portal& TestPortalA() { return *FindPortal("阿里巴巴"_gbk); }
+inline const Portal& TestPortalB() { return *FindPortal("慧聪中国"_gbk); }
+inline const Portal& TestPortalC() { return *FindPortal("万国商业"_gbk); }
 
 // A body text of these lines, CR LF between them.
 inline std::string Page(std::initializer_list<std::string_view> lines) {
@@ -42,7 +49,7 @@ inline std::string Page(std::initializer_list<std::string_view> lines) {
 
 struct ReadCase {
   const char* name;
-  PortalId portal;
+  const Portal* portal;
   std::string url;
   std::string body;
   std::optional<CompanyRecord> expected;

@@ -1,0 +1,78 @@
+// Portal: everything the program knows of one B2B portal, as data.
+//
+// One description per portal, each in its own file (portal_a.cc ...), listed
+// once in portal_registry.cc; the window, the CLI, "portals.conf" and the
+// sample portal all read that list. A description holds the display name,
+// the host names it reads from "portals.conf" with their defaults, how a
+// keyword and a page number become a result-page address, the login page,
+// the rules that turn result-page links into contact-page addresses, and the
+// reader of its contact pages. A portal without a search rule is login-only.
+//
+// The rules see texts only (links, body lines, addresses), never the browser:
+// the crawl controller hands them what the page host holds.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "results/company_record.h"
+#include "text/gbk_text.h"
+
+namespace quorvana {
+
+class LinkQueue;
+class PortalHosts;
+
+// One "portals.conf" key of a portal.
+struct HostSetting {
+  std::string_view key;            // as written in the file
+  std::string_view default_value;  // empty for an alias
+  // Another key of the same portal that this one sets and reads (an old
+  // name kept for files that use it); empty for a key of its own.
+  std::string_view alias_of = {};
+  // A value must end in this ("" for no demand): a rule depends on it.
+  std::string_view required_ending = {};
+};
+
+// SearchBase = "http://" + host + path_before_keyword + encoded keyword +
+// path_after_keyword; CurrentUrl = SearchBase + page text + suffix.
+struct SearchRule {
+  std::string_view host_key;
+  std::string (*encode_keyword)(std::string_view trimmed_gbk);
+  std::string_view path_before_keyword;
+  std::string_view path_after_keyword;
+  long long (*page_number)(int page);  // the number written for page p
+  std::string_view suffix;
+};
+
+// The page Login opens: "http://" + host + path.
+struct LoginRule {
+  std::string_view host_key;
+  std::string_view path;
+};
+
+// The link rules of one harvest: applied to every link in page order, they may
+// rewrite `work_line` in place (later rules see the rewritten text) and queue
+// it. Built once per harvest from the hosts, since a page may hold 100,000
+// links.
+using LinkRules = std::function<void(std::string& work_line, LinkQueue& queue)>;
+
+struct Portal {
+  std::string name;  // the display name, GBK: what the portal box shows
+  std::vector<HostSetting> host_settings;
+  std::optional<SearchRule> search;  // none: login only
+  LoginRule login;
+  // Searchable portals only.
+  LinkRules (*make_link_rules)(const PortalHosts& hosts) = nullptr;
+  // The record of a contact page (its body text as lines, and the address
+  // the crawl sent the browser to) when it holds enough to be worth a row.
+  std::optional<CompanyRecord> (*read_contact)(const text::PageLines& lines,
+                                               const std::string& current_url) = nullptr;
+
+  bool Searchable() const { return search.has_value(); }
+};
+
+}  // namespace quorvana

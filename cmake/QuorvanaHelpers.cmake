@@ -1,22 +1,11 @@
 # Shared build helpers.
 
-# Narrow string literals in the core are GBK bytes, so a label written as
-# "联系人：" in the source compares byte for byte with page text. Only the core
-# and its tests get this; the GUI and the CLI keep UTF-8 literals.
-function(quorvana_gbk_literals target)
-  target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GBK)
-endfunction()
-
-
-# quorvana_add_gtest(NAME SOURCES a.cc b.cc [LIBS x y] [GBK])
+# quorvana_add_gtest(NAME SOURCES a.cc b.cc [LIBS x y])
 # One test executable per unit, discovered into CTest.
 function(quorvana_add_gtest name)
-  cmake_parse_arguments(ARG "GBK" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE quorvana_core quorvana_test_support GTest::gtest_main GTest::gmock ${ARG_LIBS})
-  if(ARG_GBK)
-    quorvana_gbk_literals(${name})
-  endif()
   # Cases named by index (or by their own name), not by the printed value:
   # a struct prints as raw bytes that change with every build.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)

@@ -4,11 +4,6 @@
 # scripts/setup.sh does). Exits non-zero on any finding.
 #
 #   bash scripts/tidy.sh [BUILD_DIR] [FILE...]   (default: build, every src/core .cc)
-#
-# clang has no -fexec-charset=GBK, so those two flags are taken out of a copy
-# of the compile commands; as long as a few core files still rely on them for
-# their literals, clang may read those files' Chinese text as UTF-8, which
-# changes no finding.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
@@ -19,11 +14,6 @@ if [ ! -f "$build/compile_commands.json" ]; then
   exit 2
 fi
 
-commands="$(mktemp -d)"
-trap 'rm -rf "$commands"' EXIT
-sed -e 's/ -finput-charset=UTF-8//g' -e 's/ -fexec-charset=GBK//g' \
-  "$build/compile_commands.json" >"$commands/compile_commands.json"
-
 if [ $# -gt 0 ]; then
   files=("$@")
 else
@@ -33,4 +23,4 @@ fi
 echo "tidy: ${#files[@]} files, ${TIDY_JOBS:-$(nproc)} at a time"
 # One file per run, so the runs spread over the cores.
 printf '%s\0' "${files[@]}" |
-  xargs -0 -n 1 -P "${TIDY_JOBS:-$(nproc)}" clang-tidy -p "$commands" --quiet
+  xargs -0 -n 1 -P "${TIDY_JOBS:-$(nproc)}" clang-tidy -p "$build" --quiet

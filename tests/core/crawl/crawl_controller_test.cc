@@ -426,7 +426,7 @@ TEST_F(CrawlControllerTest, PortalIsTheOneChosenAtSearch) {
   Run("t");  // still harvested and continued
 
   EXPECT_EQ(host.navigations.back(), Contact("b"));
-  const Portal* portal_a = FindPortal("阿里巴巴");
+  const Portal* portal_a = FindPortal("阿里巴巴"_gbk);
   EXPECT_EQ(reader_portals, (std::vector<const Portal*>{portal_a, portal_a, portal_a}));
   EXPECT_EQ(CurrentPhase(), Phase::kContactWait);
 }

@@ -1,5 +1,6 @@
 #include "tools/field_converter.h"
 
+#include <emmintrin.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,55 +83,68 @@ std::string ConvertFieldLine(std::string_view line, const FieldSelection& select
 namespace {
 
 constexpr std::size_t kBlock = std::size_t{1} << 20;  // reads and writes of 1 MiB
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+// Bytes readable past the end of the lines handed to BlockConverter: the
+// scans load sixteen bytes at a time and mask off what lies beyond.
+constexpr std::size_t kPadding = 16;
 
-std::uint64_t Load(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
+__m128i Load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+unsigned Bits(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
+
+// The bits of the first `n` bytes of a sixteen-byte load.
+unsigned FirstBits(unsigned bits, std::size_t n) { return n < 16 ? bits & ((1u << n) - 1) : bits; }
+
+// GBK lead-range bytes, 0x81 to 0xFE: as signed bytes -127 to -2.
+__m128i LeadBytes(__m128i v) {
+  return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-128)),
+                       _mm_cmplt_epi8(v, _mm_set1_epi8(-1)));
 }
 
-// True when a word of bytes below 0x80 holds the byte `c`.
-bool HasByte(std::uint64_t word, char c) {
-  std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
-  return ((x - kOnes) & ~x & kHighBits) != 0;
+__m128i CapitalBytes(__m128i v) {
+  return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)),
+                       _mm_cmplt_epi8(v, _mm_set1_epi8('Z' + 1)));
 }
 
-// ASCII capitals of a word of bytes below 0x80 lowered.
-std::uint64_t LowerWord(std::uint64_t word) {
-  std::uint64_t from_a = word + kOnes * (0x80 - 'A');
-  std::uint64_t past_z = word + kOnes * (0x80 - 'Z' - 1);
-  return word | (((from_a & ~past_z) & kHighBits) >> 2);
+bool IsLead(char c) { return text::IsLeadByte(static_cast<unsigned char>(c)); }
+
+// True when the byte at `at` is the second byte of a double-byte character.
+// Characters are read from the line's start, a lead-range byte taking the
+// next byte with it, and every other byte is a character of its own; so a
+// byte is a second byte exactly when the run of lead-range bytes just before
+// it is odd. The run ends at the first other byte: linear over a line.
+bool IsTrailByte(const char* line_begin, const char* at) {
+  const char* q = at;
+  while (q > line_begin && IsLead(q[-1])) --q;
+  return ((at - q) & 1) != 0;
 }
 
 char LowerByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-// Copies [p, end) to d with ASCII capitals lowered, a double-byte character
-// as one unit; returns the end of what was written. Words of eight one-byte
-// characters go at once.
-char* CopyLowered(const char* p, const char* end, char* d) {
-  while (p < end) {
-    if (end - p >= 8) {
-      std::uint64_t word = Load(p);
-      if ((word & kHighBits) == 0) {
-        word = LowerWord(word);
-        std::memcpy(d, &word, sizeof word);
-        p += 8;
-        d += 8;
-        continue;
-      }
+// Copies the `n` bytes at `src`, which starts a character of the line at
+// `line_begin`, to `d` with the capitals that are characters of their own
+// lowered, sixteen bytes at a time; returns d + n. Reads up to 15 bytes past
+// src + n and writes up to 15 past d + n. Only a capital right after a
+// lead-range byte needs a closer look, and then only at its own run.
+char* CopyLowered(const char* line_begin, const char* src, std::size_t n, char* d) {
+  for (std::size_t i = 0; i < n; i += 16) {
+    const __m128i v = Load16(src + i);
+    const __m128i caps = CapitalBytes(v);
+    const unsigned cap_bits = Bits(caps);
+    if (cap_bits == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+      continue;
     }
-    if (text::IsLeadByte(static_cast<unsigned char>(*p)) && p + 1 < end) {
-      d[0] = p[0];
-      d[1] = p[1];
-      p += 2;
-      d += 2;
-    } else {
-      *d++ = LowerByte(*p++);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_add_epi8(v, _mm_and_si128(caps, _mm_set1_epi8(0x20))));
+    const unsigned lead_before = src + i > line_begin && IsLead(src[i - 1]) ? 1u : 0u;
+    unsigned doubtful = FirstBits(cap_bits & ((Bits(LeadBytes(v)) << 1) | lead_before), n - i);
+    while (doubtful != 0) {
+      const std::size_t k = i + static_cast<std::size_t>(__builtin_ctz(doubtful));
+      doubtful &= doubtful - 1;
+      if (IsTrailByte(line_begin, src + k)) d[k] = src[k];
     }
   }
-  return d;
+  return d + n;
 }
 
 // The field converter over blocks of whole lines: the same result as
@@ -143,8 +157,8 @@ class BlockConverter {
     buffer_.resize(kBlock + 1);
   }
 
-  // Converts every line of `lines` (each ended by LF; the last may lack it
-  // only when `last` is set) into the output buffer.
+  // Converts every line of `lines` (each ended by LF; the last may lack it)
+  // into the output buffer. kPadding bytes past the end must be readable.
   void ConvertLines(std::string_view lines) {
     const char* p = lines.data();
     const char* const end = p + lines.size();
@@ -168,23 +182,17 @@ class BlockConverter {
     while (begin < end && static_cast<unsigned char>(*begin) <= 0x20) ++begin;
     while (end > begin && static_cast<unsigned char>(end[-1]) <= 0x20) --end;
 
-    // The first eight "|" that are characters of their own.
+    // The first eight "|" that are characters of their own, sixteen bytes at
+    // a time, in Chinese text too.
     const char* bars[CompanyRecord::kFieldCount - 1];
     int found = 0;
-    const char* p = begin;
-    while (found < CompanyRecord::kFieldCount - 1) {
-      while (end - p >= 8) {
-        std::uint64_t word = Load(p);
-        if ((word & kHighBits) != 0 || HasByte(word, kFieldSeparator)) break;
-        p += 8;
-      }
-      if (p == end) break;
-      if (*p == kFieldSeparator) {
-        bars[found++] = p++;
-      } else if (text::IsLeadByte(static_cast<unsigned char>(*p)) && p + 1 < end) {
-        p += 2;
-      } else {
-        ++p;
+    const __m128i bar = _mm_set1_epi8(kFieldSeparator);
+    for (const char* p = begin; p < end && found < CompanyRecord::kFieldCount - 1; p += 16) {
+      unsigned bits = FirstBits(Bits(_mm_cmpeq_epi8(Load16(p), bar)), end - p);
+      while (bits != 0 && found < CompanyRecord::kFieldCount - 1) {
+        const char* at = p + __builtin_ctz(bits);
+        bits &= bits - 1;
+        if (at == begin || !IsLead(at[-1]) || !IsTrailByte(begin, at)) bars[found++] = at;
       }
     }
     std::string_view fields[CompanyRecord::kFieldCount];
@@ -197,7 +205,7 @@ class BlockConverter {
 
     const std::string& separator = selection_.separator;
     std::size_t need = static_cast<std::size_t>(end - begin) +
-                       separator.size() * (CompanyRecord::kFieldCount - 1) + 2;
+                       separator.size() * (CompanyRecord::kFieldCount - 1) + 2 + kPadding;
     if (used_ + need > buffer_.size()) buffer_.resize(used_ + need + kBlock);
 
     // A leading one-byte separator is dropped. The line is then written one
@@ -215,13 +223,16 @@ class BlockConverter {
     char* const line_start = buffer_.data() + used_ - (drop ? 1 : 0);
     const char saved = *line_start;
     char* d = line_start;
-    if (selection_.ticked[0])
-      d = CopyLowered(fields[0].data(), fields[0].data() + fields[0].size(), d);
+    if (selection_.ticked[0]) d = CopyLowered(begin, fields[0].data(), fields[0].size(), d);
     for (int k = 1; k < CompanyRecord::kFieldCount; ++k) {
       if (!selection_.ticked[k]) continue;
-      std::memcpy(d, separator.data(), separator.size());
-      d += separator.size();
-      d = CopyLowered(fields[k].data(), fields[k].data() + fields[k].size(), d);
+      if (separator.size() == 1) {
+        *d++ = separator[0];
+      } else {
+        std::memcpy(d, separator.data(), separator.size());
+        d += separator.size();
+      }
+      d = CopyLowered(begin, fields[k].data(), fields[k].size(), d);
     }
     if (drop) *line_start = saved;
     *d++ = '\r';
@@ -279,7 +290,9 @@ std::int64_t ConvertFieldList(const std::string& input_path, const std::string& 
                               const FieldSelection& selection, ListEncoding encoding,
                               bool* converted_from_utf8) {
   InputFile input(input_path);
-  std::string block(kBlock, '\0');
+  // `block` holds `capacity` bytes of the file and the padding after them.
+  std::size_t capacity = kBlock;
+  std::string block(capacity + kPadding, '\0');
 
   // What the file holds decides how it is read; a GBK list is known after
   // its first 64 KiB, a UTF-8 one after a read through. A pipe cannot be
@@ -287,7 +300,7 @@ std::int64_t ConvertFieldList(const std::string& input_path, const std::string& 
   ListTextSniffer sniffer;
   std::string replay;
   for (;;) {
-    std::size_t n = input.Read(block.data(), block.size());
+    std::size_t n = input.Read(block.data(), capacity);
     if (n == 0) break;
     std::string_view piece(block.data(), n);
     if (!input.regular()) replay.append(piece);
@@ -310,9 +323,13 @@ std::int64_t ConvertFieldList(const std::string& input_path, const std::string& 
     }
     converter.ClearOutput();
   };
+  std::string gbk_lines;
   auto convert = [&](std::string_view lines) {
     if (from_utf8) {
-      converter.ConvertLines(text::Utf8ToGbk(lines));
+      gbk_lines = text::Utf8ToGbk(lines);
+      const std::size_t size = gbk_lines.size();
+      gbk_lines.resize(size + kPadding);
+      converter.ConvertLines(std::string_view(gbk_lines.data(), size));
     } else {
       converter.ConvertLines(lines);
     }
@@ -324,14 +341,17 @@ std::int64_t ConvertFieldList(const std::string& input_path, const std::string& 
   std::size_t replayed = 0;
   bool first = true;
   for (;;) {
-    if (carried == block.size()) block.resize(block.size() * 2);  // a very long line
+    if (carried == capacity) {  // a very long line
+      capacity *= 2;
+      block.resize(capacity + kPadding);
+    }
     std::size_t n;
     if (replayed < replay.size()) {
-      n = std::min(replay.size() - replayed, block.size() - carried);
+      n = std::min(replay.size() - replayed, capacity - carried);
       std::memcpy(block.data() + carried, replay.data() + replayed, n);
       replayed += n;
     } else {
-      n = input.Read(block.data() + carried, block.size() - carried);
+      n = input.Read(block.data() + carried, capacity - carried);
     }
     if (n == 0) break;
     std::string_view fresh(block.data() + carried, n);

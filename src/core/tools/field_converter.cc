@@ -163,11 +163,8 @@ class BlockConverter {
     const char* p = lines.data();
     const char* const end = p + lines.size();
     while (p < end) {
-      const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
-      const char* stop = lf ? lf : end;
-      ConvertLine(p, stop);
+      p = ConvertLine(p, end);
       ++count_;
-      p = lf ? lf + 1 : end;
     }
   }
 
@@ -177,31 +174,59 @@ class BlockConverter {
   std::int64_t count() const { return count_; }
 
  private:
-  void ConvertLine(const char* begin, const char* end) {
-    // Trimmed: a CR before the LF goes with the other bytes <= 32.
+  // Converts the line that starts at `line` and ends at the next LF or at
+  // `limit`; returns where the next line starts.
+  const char* ConvertLine(const char* const line, const char* const limit) {
+    // The first eight "|" that are characters of their own and the line end,
+    // in one scan of sixteen bytes at a time, in Chinese text too. A "|"
+    // after a lead-range byte may be the second byte of a character.
+    const char* bars[CompanyRecord::kFieldCount - 1];
+    int found = 0;
+    const char* lf = nullptr;
+    const __m128i bar = _mm_set1_epi8(kFieldSeparator);
+    const __m128i newline = _mm_set1_epi8('\n');
+    for (const char* p = line; p < limit; p += 16) {
+      const __m128i v = Load16(p);
+      unsigned bar_bits = FirstBits(Bits(_mm_cmpeq_epi8(v, bar)), limit - p);
+      const unsigned lf_bits = FirstBits(Bits(_mm_cmpeq_epi8(v, newline)), limit - p);
+      if (lf_bits != 0) bar_bits &= (lf_bits & -lf_bits) - 1;
+      while (bar_bits != 0) {
+        const char* at = p + __builtin_ctz(bar_bits);
+        bar_bits &= bar_bits - 1;
+        if (at == line || !IsLead(at[-1]) || !IsTrailByte(line, at)) bars[found++] = at;
+        if (found == CompanyRecord::kFieldCount - 1) break;
+      }
+      if (lf_bits != 0) {
+        lf = p + __builtin_ctz(lf_bits);
+        break;
+      }
+      if (found == CompanyRecord::kFieldCount - 1) {
+        lf = static_cast<const char*>(std::memchr(p, '\n', limit - p));
+        break;
+      }
+    }
+    const char* const next = lf ? lf + 1 : limit;
+
+    // Trimmed: a CR before the LF goes with the other bytes <= 32. No "|" is
+    // among them, and they end no run of lead-range bytes.
+    const char* begin = line;
+    const char* end = lf ? lf : limit;
     while (begin < end && static_cast<unsigned char>(*begin) <= 0x20) ++begin;
     while (end > begin && static_cast<unsigned char>(end[-1]) <= 0x20) --end;
 
-    // The first eight "|" that are characters of their own, sixteen bytes at
-    // a time, in Chinese text too.
-    const char* bars[CompanyRecord::kFieldCount - 1];
-    int found = 0;
-    const __m128i bar = _mm_set1_epi8(kFieldSeparator);
-    for (const char* p = begin; p < end && found < CompanyRecord::kFieldCount - 1; p += 16) {
-      unsigned bits = FirstBits(Bits(_mm_cmpeq_epi8(Load16(p), bar)), end - p);
-      while (bits != 0 && found < CompanyRecord::kFieldCount - 1) {
-        const char* at = p + __builtin_ctz(bits);
-        bits &= bits - 1;
-        if (at == begin || !IsLead(at[-1]) || !IsTrailByte(begin, at)) bars[found++] = at;
-      }
-    }
-    std::string_view fields[CompanyRecord::kFieldCount];
+    // Where each field starts and stops; missing fields are empty. Plain
+    // pointers: zeroing an array of views per line costs more than the split.
+    const char* starts[CompanyRecord::kFieldCount];
+    const char* stops[CompanyRecord::kFieldCount];
     const char* field_start = begin;
     for (int k = 0; k < found; ++k) {
-      fields[k] = std::string_view(field_start, bars[k] - field_start);
+      starts[k] = field_start;
+      stops[k] = bars[k];
       field_start = bars[k] + 1;
     }
-    fields[CompanyRecord::kFieldCount - 1] = std::string_view(field_start, end - field_start);
+    for (int k = found; k < CompanyRecord::kFieldCount - 1; ++k) starts[k] = stops[k] = end;
+    starts[CompanyRecord::kFieldCount - 1] = field_start;
+    stops[CompanyRecord::kFieldCount - 1] = end;
 
     const std::string& separator = selection_.separator;
     std::size_t need = static_cast<std::size_t>(end - begin) +
@@ -214,8 +239,8 @@ class BlockConverter {
     if (separator.size() == 1) {
       if (!selection_.ticked[0]) {
         drop = any_after_first_;
-      } else if (!fields[0].empty()) {
-        drop = LowerByte(fields[0][0]) == separator[0];
+      } else if (starts[0] != stops[0]) {
+        drop = LowerByte(*starts[0]) == separator[0];
       } else {
         drop = any_after_first_;
       }
@@ -223,7 +248,7 @@ class BlockConverter {
     char* const line_start = buffer_.data() + used_ - (drop ? 1 : 0);
     const char saved = *line_start;
     char* d = line_start;
-    if (selection_.ticked[0]) d = CopyLowered(begin, fields[0].data(), fields[0].size(), d);
+    if (selection_.ticked[0]) d = CopyLowered(begin, starts[0], stops[0] - starts[0], d);
     for (int k = 1; k < CompanyRecord::kFieldCount; ++k) {
       if (!selection_.ticked[k]) continue;
       if (separator.size() == 1) {
@@ -232,12 +257,13 @@ class BlockConverter {
         std::memcpy(d, separator.data(), separator.size());
         d += separator.size();
       }
-      d = CopyLowered(begin, fields[k].data(), fields[k].size(), d);
+      d = CopyLowered(begin, starts[k], stops[k] - starts[k], d);
     }
     if (drop) *line_start = saved;
     *d++ = '\r';
     *d++ = '\n';
     used_ = static_cast<std::size_t>(d - buffer_.data());
+    return next;
   }
 
   const FieldSelection& selection_;

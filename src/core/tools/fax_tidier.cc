@@ -133,10 +133,16 @@ std::size_t ReplacePair(char* s, std::size_t n, char a, char b, char c) {
 class OneByteLineTidier {
  public:
   std::optional<std::string_view> Tidy(std::string_view line) {
-    // One byte in front for the "0" of step 10.
-    if (work_.size() < line.size() + 1) work_.resize(line.size() + 1);
+    // One byte in front of each for the "0" of step 10.
+    if (work_.size() < line.size() + 1) {
+      work_.resize(line.size() + 1);
+      digits_.resize(line.size() + 1);
+    }
     char* s = work_.data() + 1;
+    // The same bytes without hyphens, for lines that need no more than that.
+    char* const digits = digits_.data() + 1;
     std::size_t n = 0;
+    std::size_t m = 0;
     unsigned seen = 0;  // kBlank, kHyphen
     bool doubled_hyphen = false;
     // Steps 1 to 3: the part before the first "," or "/", full-width digits
@@ -146,6 +152,7 @@ class OneByteLineTidier {
       const unsigned kind = kByteKinds[c];
       if (kind == kPlain) {
         s[n++] = static_cast<char>(c);
+        digits[m++] = static_cast<char>(c);
         ++pos;
         continue;
       }
@@ -155,6 +162,7 @@ class OneByteLineTidier {
         const auto trail = pos + 1 < line.size() ? static_cast<unsigned char>(line[pos + 1]) : 0;
         if (c != 0xA3 || trail < 0xB0 || trail > 0xB9) return std::nullopt;
         s[n++] = static_cast<char>('0' + (trail - 0xB0));
+        digits[m++] = static_cast<char>('0' + (trail - 0xB0));
         pos += 2;
         continue;
       }
@@ -162,6 +170,9 @@ class OneByteLineTidier {
       seen |= kind;
       s[n++] = static_cast<char>(c);
       ++pos;
+    }
+    if (seen == 0 || (seen == kHyphen && !doubled_hyphen)) {
+      if (std::optional<std::string_view> number = FromDigits(s, n, digits, m)) return number;
     }
     // Steps 4 to 7. Without blanks only "--" can change anything.
     if ((seen & kBlank) != 0) {
@@ -203,6 +214,36 @@ class OneByteLineTidier {
   }
 
  private:
+  // The rest of the steps for a line whose only separators are single
+  // hyphens, where steps 4 to 7 change nothing: a country prefix dropped,
+  // a "0" put in front, and the hyphens gone, which `digits` (m bytes)
+  // already is. nullopt when a 255-byte cut of steps 8 or 9 would apply.
+  static std::optional<std::string_view> FromDigits(const char* s, std::size_t n, char* digits,
+                                                    std::size_t m) {
+    std::size_t dropped = 0;         // of s
+    std::size_t dropped_digits = 0;  // of digits
+    if (std::string_view(s, n).starts_with("86-")) {
+      dropped = 3;
+      dropped_digits = 2;
+      if (n - dropped > text::kValueLimit) return std::nullopt;
+    }
+    if (std::string_view(s + dropped, n - dropped).starts_with("0086-")) {
+      dropped += 5;
+      dropped_digits += 4;
+      if (n - dropped > text::kValueLimit) return std::nullopt;
+    }
+    const std::string_view rest(s + dropped, n - dropped);
+    char* number = digits + dropped_digits;
+    std::size_t size = m - dropped_digits;
+    if (rest.empty() || rest[0] != '0') {  // step 10: then no "00" in front
+      *--number = '0';
+      ++size;
+    } else if (rest.starts_with("00852") || rest.starts_with("00886")) {  // steps 12, 13
+      return std::string_view("0");
+    }
+    return std::string_view(number, size);
+  }
+
   // What the first pass needs to know of a byte.
   enum ByteKind : unsigned char { kPlain = 0, kBlank = 1, kHyphen = 2, kCut = 4, kLead = 8 };
   static constexpr std::array<unsigned char, 256> kByteKinds = [] {
@@ -216,6 +257,7 @@ class OneByteLineTidier {
   }();
 
   std::string work_;
+  std::string digits_;
 };
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }

@@ -139,12 +139,12 @@ class OneByteLineTidier {
       digits_.resize(line.size() + 1);
     }
     char* s = work_.data() + 1;
-    // The same bytes without hyphens, for lines that need no more than that.
+    // The same bytes without blanks and hyphens, for lines that need no more.
     char* const digits = digits_.data() + 1;
     std::size_t n = 0;
     std::size_t m = 0;
-    unsigned seen = 0;  // kBlank, kHyphen
-    bool doubled_hyphen = false;
+    unsigned seen = 0;    // kBlank, kHyphen
+    bool paired = false;  // a blank or hyphen right after another
     // Steps 1 to 3: the part before the first "," or "/", full-width digits
     // made ASCII on the way.
     for (std::size_t pos = 0; pos < line.size();) {
@@ -166,21 +166,22 @@ class OneByteLineTidier {
         pos += 2;
         continue;
       }
-      doubled_hyphen |= kind == kHyphen && n > 0 && s[n - 1] == '-';
+      paired |= n > 0 && (s[n - 1] == ' ' || s[n - 1] == '-');
       seen |= kind;
       s[n++] = static_cast<char>(c);
       ++pos;
     }
-    if (seen == 0 || (seen == kHyphen && !doubled_hyphen)) {
+    if (!paired) {
       if (std::optional<std::string_view> number = FromDigits(s, n, digits, m)) return number;
     }
-    // Steps 4 to 7. Without blanks only "--" can change anything.
+    // Steps 4 to 7, which each replace a pair. Without blanks only "--" can
+    // change anything.
     if ((seen & kBlank) != 0) {
       n = ReplacePair(s, n, ' ', ' ', ' ');
       n = ReplacePair(s, n, ' ', '-', '-');
       n = ReplacePair(s, n, '-', '-', '-');
       n = ReplacePair(s, n, '-', ' ', '-');
-    } else if (doubled_hyphen) {
+    } else if (paired) {
       n = ReplacePair(s, n, '-', '-', '-');
     }
     // Steps 8 and 9: a country prefix dropped, at most 255 bytes kept.
@@ -214,20 +215,22 @@ class OneByteLineTidier {
   }
 
  private:
-  // The rest of the steps for a line whose only separators are single
-  // hyphens, where steps 4 to 7 change nothing: a country prefix dropped,
-  // a "0" put in front, and the hyphens gone, which `digits` (m bytes)
-  // already is. nullopt when a 255-byte cut of steps 8 or 9 would apply.
+  // The rest of the steps for a line without two blanks or hyphens in a row,
+  // where steps 4 to 7 change nothing: a country prefix dropped, a "0" put in
+  // front, and blanks and hyphens gone, which `digits` (m bytes) already is.
+  // nullopt when a 255-byte cut of steps 8 or 9 would apply.
   static std::optional<std::string_view> FromDigits(const char* s, std::size_t n, char* digits,
                                                     std::size_t m) {
     std::size_t dropped = 0;         // of s
     std::size_t dropped_digits = 0;  // of digits
-    if (std::string_view(s, n).starts_with("86-")) {
+    const std::string_view all(s, n);
+    if (all.starts_with("86-") || all.starts_with("86 ")) {
       dropped = 3;
       dropped_digits = 2;
       if (n - dropped > text::kValueLimit) return std::nullopt;
     }
-    if (std::string_view(s + dropped, n - dropped).starts_with("0086-")) {
+    const std::string_view after(s + dropped, n - dropped);
+    if (after.starts_with("0086-") || after.starts_with("0086 ")) {
       dropped += 5;
       dropped_digits += 4;
       if (n - dropped > text::kValueLimit) return std::nullopt;

@@ -149,6 +149,7 @@ TEST(FaxTidierTest, RunMatchesTheLineRule) {
   std::string input;
   for (int line = 0; line < 20000; ++line) {
     std::string text = prefixes[next(prefixes.size())];
+    if (next(4) == 0) text += gaps[next(gaps.size())];
     if (line % 200 == 0) {
       // After "--" became "-", 252 to 262 bytes follow the prefix: the cut
       // at 255 bytes decides how many digits are left.

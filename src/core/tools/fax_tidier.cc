@@ -133,26 +133,26 @@ std::size_t ReplacePair(char* s, std::size_t n, char a, char b, char c) {
 class OneByteLineTidier {
  public:
   std::optional<std::string_view> Tidy(std::string_view line) {
-    // One byte in front of each for the "0" of step 10.
+    // One byte in front of each for a "0" put in front.
     if (work_.size() < line.size() + 1) {
       work_.resize(line.size() + 1);
-      digits_.resize(line.size() + 1);
+      bare_.resize(line.size() + 1);
     }
     char* s = work_.data() + 1;
     // The same bytes without blanks and hyphens, for lines that need no more.
-    char* const digits = digits_.data() + 1;
+    char* const bare = bare_.data() + 1;
     std::size_t n = 0;
     std::size_t m = 0;
     unsigned seen = 0;    // kBlank, kHyphen
     bool paired = false;  // a blank or hyphen right after another
-    // Steps 1 to 3: the part before the first "," or "/", full-width digits
-    // made ASCII on the way.
+    // The part before the first "," or "/", full-width digits made ASCII on
+    // the way.
     for (std::size_t pos = 0; pos < line.size();) {
       const auto c = static_cast<unsigned char>(line[pos]);
       const unsigned kind = kByteKinds[c];
       if (kind == kPlain) {
         s[n++] = static_cast<char>(c);
-        digits[m++] = static_cast<char>(c);
+        bare[m++] = static_cast<char>(c);
         ++pos;
         continue;
       }
@@ -162,7 +162,7 @@ class OneByteLineTidier {
         const auto trail = pos + 1 < line.size() ? static_cast<unsigned char>(line[pos + 1]) : 0;
         if (c != 0xA3 || trail < 0xB0 || trail > 0xB9) return std::nullopt;
         s[n++] = static_cast<char>('0' + (trail - 0xB0));
-        digits[m++] = static_cast<char>('0' + (trail - 0xB0));
+        bare[m++] = static_cast<char>('0' + (trail - 0xB0));
         pos += 2;
         continue;
       }
@@ -172,10 +172,10 @@ class OneByteLineTidier {
       ++pos;
     }
     if (!paired) {
-      if (std::optional<std::string_view> number = FromDigits(s, n, digits, m)) return number;
+      if (std::optional<std::string_view> number = FromBare(s, n, bare, m)) return number;
     }
-    // Steps 4 to 7, which each replace a pair. Without blanks only "--" can
-    // change anything.
+    // The four pair replacements. Without blanks only "--" can change
+    // anything.
     if ((seen & kBlank) != 0) {
       n = ReplacePair(s, n, ' ', ' ', ' ');
       n = ReplacePair(s, n, ' ', '-', '-');
@@ -184,7 +184,7 @@ class OneByteLineTidier {
     } else if (paired) {
       n = ReplacePair(s, n, '-', '-', '-');
     }
-    // Steps 8 and 9: a country prefix dropped, at most 255 bytes kept.
+    // A country prefix dropped, at most 255 bytes kept.
     std::string_view t(s, n);
     if (t.starts_with("86-") || t.starts_with("86 ")) {
       s += 3;
@@ -195,14 +195,15 @@ class OneByteLineTidier {
       s += 5;
       n = std::min<std::size_t>(n - 5, text::kValueLimit);
     }
-    if (n == 0 || s[0] != '0') {  // step 10
+    if (n == 0 || s[0] != '0') {
       *--s = '0';
       ++n;
     }
-    // Steps 12 and 13 read digits, which step 11 leaves alone.
+    // The Hong Kong and Taiwan prefixes are digits, which turning blanks
+    // into hyphens leaves alone.
     t = std::string_view(s, n);
     if (t.starts_with("00852") || t.starts_with("00886")) return std::string_view("0");
-    // Steps 11 and 14: blanks become hyphens, and hyphens go.
+    // Blanks become hyphens, and hyphens go.
     if (seen != 0) {
       std::size_t write = 0;
       for (std::size_t read = 0; read < n; ++read) {
@@ -215,33 +216,34 @@ class OneByteLineTidier {
   }
 
  private:
-  // The rest of the steps for a line without two blanks or hyphens in a row,
-  // where steps 4 to 7 change nothing: a country prefix dropped, a "0" put in
-  // front, and blanks and hyphens gone, which `digits` (m bytes) already is.
-  // nullopt when a 255-byte cut of steps 8 or 9 would apply.
-  static std::optional<std::string_view> FromDigits(const char* s, std::size_t n, char* digits,
-                                                    std::size_t m) {
-    std::size_t dropped = 0;         // of s
-    std::size_t dropped_digits = 0;  // of digits
+  // The rest for a line `s` (n bytes) without two blanks or hyphens in a
+  // row, where the pair replacements change nothing: a country prefix
+  // dropped, a "0" put in front, and blanks and hyphens gone, which `bare`
+  // (m bytes) already is. nullopt when the 255-byte cut after a dropped
+  // prefix would apply.
+  static std::optional<std::string_view> FromBare(const char* s, std::size_t n, char* bare,
+                                                  std::size_t m) {
+    std::size_t dropped = 0;       // of s
+    std::size_t dropped_bare = 0;  // of bare
     const std::string_view all(s, n);
     if (all.starts_with("86-") || all.starts_with("86 ")) {
       dropped = 3;
-      dropped_digits = 2;
+      dropped_bare = 2;
       if (n - dropped > text::kValueLimit) return std::nullopt;
     }
     const std::string_view after(s + dropped, n - dropped);
     if (after.starts_with("0086-") || after.starts_with("0086 ")) {
       dropped += 5;
-      dropped_digits += 4;
+      dropped_bare += 4;
       if (n - dropped > text::kValueLimit) return std::nullopt;
     }
     const std::string_view rest(s + dropped, n - dropped);
-    char* number = digits + dropped_digits;
-    std::size_t size = m - dropped_digits;
-    if (rest.empty() || rest[0] != '0') {  // step 10: then no "00" in front
+    char* number = bare + dropped_bare;
+    std::size_t size = m - dropped_bare;
+    if (rest.empty() || rest[0] != '0') {  // then it cannot start with "00"
       *--number = '0';
       ++size;
-    } else if (rest.starts_with("00852") || rest.starts_with("00886")) {  // steps 12, 13
+    } else if (rest.starts_with("00852") || rest.starts_with("00886")) {
       return std::string_view("0");
     }
     return std::string_view(number, size);
@@ -260,7 +262,7 @@ class OneByteLineTidier {
   }();
 
   std::string work_;
-  std::string digits_;
+  std::string bare_;
 };
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }

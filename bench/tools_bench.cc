@@ -1,6 +1,9 @@
 // Throughput and peak memory of the two list tools over generated lists of
 // 1,000,000 lines each (full records: about 148 MB; faxes: about 17.5 MB),
-// written into /tmp when the bench starts and removed at its end.
+// written into /tmp (or the folder named by QUORVANA_BENCH_DIR) when the bench
+// starts and removed at its end. The output is written as the tools always
+// write: a temporary file synced and renamed over the target, so on a disk
+// the figures include the sync.
 //
 // Peak memory is the process's ru_maxrss, which only grows: the converter
 // runs first, so its figure is its own; the tidier's includes the converter's.
@@ -11,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "text/gbk_literal.h"
@@ -116,7 +120,10 @@ BENCHMARK(BM_FaxTidier)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTi
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string prefix = "/tmp/quorvana-tools-bench-" + std::to_string(::getpid());
+  // QUORVANA_BENCH_DIR=/dev/shm takes the disk's sync out of the figures.
+  const char* dir = std::getenv("QUORVANA_BENCH_DIR");
+  std::string prefix = std::string(dir && *dir ? dir : "/tmp") + "/quorvana-tools-bench-" +
+                       std::to_string(::getpid());
   g_records = prefix + "-records.txt";
   g_faxes = prefix + "-faxes.txt";
   g_output = prefix + "-out.txt";

@@ -42,7 +42,9 @@ class FaxTidier {
                   ListEncoding encoding = ListEncoding::kGbk, bool* converted_from_utf8 = nullptr);
 
   const std::vector<std::string_view>& SourceLines() const { return source_lines_; }
-  const std::vector<std::string>& KeptNumbers() const { return kept_numbers_; }
+  // The kept numbers, made from the output text on each call.
+  std::vector<std::string> KeptNumbers() const;
+  std::size_t KeptCount() const { return kept_count_; }
 
  private:
   void Save(const std::string& output_path, ListEncoding encoding) const;
@@ -51,7 +53,10 @@ class FaxTidier {
   // list at about the size of the file.
   ListText source_text_;
   std::vector<std::string_view> source_lines_;
-  std::vector<std::string> kept_numbers_;
+  // The kept numbers as the output file holds them, each followed by CR LF:
+  // one buffer instead of a string per number.
+  std::string kept_text_;
+  std::size_t kept_count_ = 0;
 };
 
 }  // namespace quorvana::tools

@@ -1,5 +1,6 @@
 #include "tools/field_converter.h"
 
+#include <emmintrin.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,55 +83,68 @@ std::string ConvertFieldLine(std::string_view line, const FieldSelection& select
 namespace {
 
 constexpr std::size_t kBlock = std::size_t{1} << 20;  // reads and writes of 1 MiB
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+// Bytes readable past the end of the lines handed to BlockConverter: the
+// scans load sixteen bytes at a time and mask off what lies beyond.
+constexpr std::size_t kPadding = 16;
 
-std::uint64_t Load(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
+__m128i Load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+unsigned Bits(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
+
+// The bits of the first `n` bytes of a sixteen-byte load.
+unsigned FirstBits(unsigned bits, std::size_t n) { return n < 16 ? bits & ((1u << n) - 1) : bits; }
+
+// GBK lead-range bytes, 0x81 to 0xFE: as signed bytes -127 to -2.
+__m128i LeadBytes(__m128i v) {
+  return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-128)),
+                       _mm_cmplt_epi8(v, _mm_set1_epi8(-1)));
 }
 
-// True when a word of bytes below 0x80 holds the byte `c`.
-bool HasByte(std::uint64_t word, char c) {
-  std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
-  return ((x - kOnes) & ~x & kHighBits) != 0;
+__m128i CapitalBytes(__m128i v) {
+  return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)),
+                       _mm_cmplt_epi8(v, _mm_set1_epi8('Z' + 1)));
 }
 
-// ASCII capitals of a word of bytes below 0x80 lowered.
-std::uint64_t LowerWord(std::uint64_t word) {
-  std::uint64_t from_a = word + kOnes * (0x80 - 'A');
-  std::uint64_t past_z = word + kOnes * (0x80 - 'Z' - 1);
-  return word | (((from_a & ~past_z) & kHighBits) >> 2);
+bool IsLead(char c) { return text::IsLeadByte(static_cast<unsigned char>(c)); }
+
+// True when the byte at `at` is the second byte of a double-byte character.
+// Characters are read from the line's start, a lead-range byte taking the
+// next byte with it, and every other byte is a character of its own; so a
+// byte is a second byte exactly when the run of lead-range bytes just before
+// it is odd. The run ends at the first other byte: linear over a line.
+bool IsTrailByte(const char* line_begin, const char* at) {
+  const char* q = at;
+  while (q > line_begin && IsLead(q[-1])) --q;
+  return ((at - q) & 1) != 0;
 }
 
 char LowerByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-// Copies [p, end) to d with ASCII capitals lowered, a double-byte character
-// as one unit; returns the end of what was written. Words of eight one-byte
-// characters go at once.
-char* CopyLowered(const char* p, const char* end, char* d) {
-  while (p < end) {
-    if (end - p >= 8) {
-      std::uint64_t word = Load(p);
-      if ((word & kHighBits) == 0) {
-        word = LowerWord(word);
-        std::memcpy(d, &word, sizeof word);
-        p += 8;
-        d += 8;
-        continue;
-      }
+// Copies the `n` bytes at `src`, which starts a character of the line at
+// `line_begin`, to `d` with the capitals that are characters of their own
+// lowered, sixteen bytes at a time; returns d + n. Reads up to 15 bytes past
+// src + n and writes up to 15 past d + n. Only a capital right after a
+// lead-range byte needs a closer look, and then only at its own run.
+char* CopyLowered(const char* line_begin, const char* src, std::size_t n, char* d) {
+  for (std::size_t i = 0; i < n; i += 16) {
+    const __m128i v = Load16(src + i);
+    const __m128i caps = CapitalBytes(v);
+    const unsigned cap_bits = Bits(caps);
+    if (cap_bits == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+      continue;
     }
-    if (text::IsLeadByte(static_cast<unsigned char>(*p)) && p + 1 < end) {
-      d[0] = p[0];
-      d[1] = p[1];
-      p += 2;
-      d += 2;
-    } else {
-      *d++ = LowerByte(*p++);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_add_epi8(v, _mm_and_si128(caps, _mm_set1_epi8(0x20))));
+    const unsigned lead_before = src + i > line_begin && IsLead(src[i - 1]) ? 1u : 0u;
+    unsigned doubtful = FirstBits(cap_bits & ((Bits(LeadBytes(v)) << 1) | lead_before), n - i);
+    while (doubtful != 0) {
+      const std::size_t k = i + static_cast<std::size_t>(__builtin_ctz(doubtful));
+      doubtful &= doubtful - 1;
+      if (IsTrailByte(line_begin, src + k)) d[k] = src[k];
     }
   }
-  return d;
+  return d + n;
 }
 
 // The field converter over blocks of whole lines: the same result as
@@ -143,17 +157,14 @@ class BlockConverter {
     buffer_.resize(kBlock + 1);
   }
 
-  // Converts every line of `lines` (each ended by LF; the last may lack it
-  // only when `last` is set) into the output buffer.
+  // Converts every line of `lines` (each ended by LF; the last may lack it)
+  // into the output buffer. kPadding bytes past the end must be readable.
   void ConvertLines(std::string_view lines) {
     const char* p = lines.data();
     const char* const end = p + lines.size();
     while (p < end) {
-      const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
-      const char* stop = lf ? lf : end;
-      ConvertLine(p, stop);
+      p = ConvertLine(p, end);
       ++count_;
-      p = lf ? lf + 1 : end;
     }
   }
 
@@ -163,41 +174,63 @@ class BlockConverter {
   std::int64_t count() const { return count_; }
 
  private:
-  void ConvertLine(const char* begin, const char* end) {
-    // Trimmed: a CR before the LF goes with the other bytes <= 32.
+  // Converts the line that starts at `line` and ends at the next LF or at
+  // `limit`; returns where the next line starts.
+  const char* ConvertLine(const char* const line, const char* const limit) {
+    // The first eight "|" that are characters of their own and the line end,
+    // in one scan of sixteen bytes at a time, in Chinese text too. A "|"
+    // after a lead-range byte may be the second byte of a character.
+    const char* bars[CompanyRecord::kFieldCount - 1];
+    int found = 0;
+    const char* lf = nullptr;
+    const __m128i bar = _mm_set1_epi8(kFieldSeparator);
+    const __m128i newline = _mm_set1_epi8('\n');
+    for (const char* p = line; p < limit; p += 16) {
+      const __m128i v = Load16(p);
+      unsigned bar_bits = FirstBits(Bits(_mm_cmpeq_epi8(v, bar)), limit - p);
+      const unsigned lf_bits = FirstBits(Bits(_mm_cmpeq_epi8(v, newline)), limit - p);
+      if (lf_bits != 0) bar_bits &= (lf_bits & -lf_bits) - 1;
+      while (bar_bits != 0) {
+        const char* at = p + __builtin_ctz(bar_bits);
+        bar_bits &= bar_bits - 1;
+        if (at == line || !IsLead(at[-1]) || !IsTrailByte(line, at)) bars[found++] = at;
+        if (found == CompanyRecord::kFieldCount - 1) break;
+      }
+      if (lf_bits != 0) {
+        lf = p + __builtin_ctz(lf_bits);
+        break;
+      }
+      if (found == CompanyRecord::kFieldCount - 1) {
+        lf = static_cast<const char*>(std::memchr(p, '\n', limit - p));
+        break;
+      }
+    }
+    const char* const next = lf ? lf + 1 : limit;
+
+    // Trimmed: a CR before the LF goes with the other bytes <= 32. No "|" is
+    // among them, and they end no run of lead-range bytes.
+    const char* begin = line;
+    const char* end = lf ? lf : limit;
     while (begin < end && static_cast<unsigned char>(*begin) <= 0x20) ++begin;
     while (end > begin && static_cast<unsigned char>(end[-1]) <= 0x20) --end;
 
-    // The first eight "|" that are characters of their own.
-    const char* bars[CompanyRecord::kFieldCount - 1];
-    int found = 0;
-    const char* p = begin;
-    while (found < CompanyRecord::kFieldCount - 1) {
-      while (end - p >= 8) {
-        std::uint64_t word = Load(p);
-        if ((word & kHighBits) != 0 || HasByte(word, kFieldSeparator)) break;
-        p += 8;
-      }
-      if (p == end) break;
-      if (*p == kFieldSeparator) {
-        bars[found++] = p++;
-      } else if (text::IsLeadByte(static_cast<unsigned char>(*p)) && p + 1 < end) {
-        p += 2;
-      } else {
-        ++p;
-      }
-    }
-    std::string_view fields[CompanyRecord::kFieldCount];
+    // Where each field starts and stops; missing fields are empty. Plain
+    // pointers: zeroing an array of views per line costs more than the split.
+    const char* starts[CompanyRecord::kFieldCount];
+    const char* stops[CompanyRecord::kFieldCount];
     const char* field_start = begin;
     for (int k = 0; k < found; ++k) {
-      fields[k] = std::string_view(field_start, bars[k] - field_start);
+      starts[k] = field_start;
+      stops[k] = bars[k];
       field_start = bars[k] + 1;
     }
-    fields[CompanyRecord::kFieldCount - 1] = std::string_view(field_start, end - field_start);
+    for (int k = found; k < CompanyRecord::kFieldCount - 1; ++k) starts[k] = stops[k] = end;
+    starts[CompanyRecord::kFieldCount - 1] = field_start;
+    stops[CompanyRecord::kFieldCount - 1] = end;
 
     const std::string& separator = selection_.separator;
     std::size_t need = static_cast<std::size_t>(end - begin) +
-                       separator.size() * (CompanyRecord::kFieldCount - 1) + 2;
+                       separator.size() * (CompanyRecord::kFieldCount - 1) + 2 + kPadding;
     if (used_ + need > buffer_.size()) buffer_.resize(used_ + need + kBlock);
 
     // A leading one-byte separator is dropped. The line is then written one
@@ -206,8 +239,8 @@ class BlockConverter {
     if (separator.size() == 1) {
       if (!selection_.ticked[0]) {
         drop = any_after_first_;
-      } else if (!fields[0].empty()) {
-        drop = LowerByte(fields[0][0]) == separator[0];
+      } else if (starts[0] != stops[0]) {
+        drop = LowerByte(*starts[0]) == separator[0];
       } else {
         drop = any_after_first_;
       }
@@ -215,18 +248,22 @@ class BlockConverter {
     char* const line_start = buffer_.data() + used_ - (drop ? 1 : 0);
     const char saved = *line_start;
     char* d = line_start;
-    if (selection_.ticked[0])
-      d = CopyLowered(fields[0].data(), fields[0].data() + fields[0].size(), d);
+    if (selection_.ticked[0]) d = CopyLowered(begin, starts[0], stops[0] - starts[0], d);
     for (int k = 1; k < CompanyRecord::kFieldCount; ++k) {
       if (!selection_.ticked[k]) continue;
-      std::memcpy(d, separator.data(), separator.size());
-      d += separator.size();
-      d = CopyLowered(fields[k].data(), fields[k].data() + fields[k].size(), d);
+      if (separator.size() == 1) {
+        *d++ = separator[0];
+      } else {
+        std::memcpy(d, separator.data(), separator.size());
+        d += separator.size();
+      }
+      d = CopyLowered(begin, starts[k], stops[k] - starts[k], d);
     }
     if (drop) *line_start = saved;
     *d++ = '\r';
     *d++ = '\n';
     used_ = static_cast<std::size_t>(d - buffer_.data());
+    return next;
   }
 
   const FieldSelection& selection_;
@@ -279,7 +316,9 @@ std::int64_t ConvertFieldList(const std::string& input_path, const std::string& 
                               const FieldSelection& selection, ListEncoding encoding,
                               bool* converted_from_utf8) {
   InputFile input(input_path);
-  std::string block(kBlock, '\0');
+  // `block` holds `capacity` bytes of the file and the padding after them.
+  std::size_t capacity = kBlock;
+  std::string block(capacity + kPadding, '\0');
 
   // What the file holds decides how it is read; a GBK list is known after
   // its first 64 KiB, a UTF-8 one after a read through. A pipe cannot be
@@ -287,7 +326,7 @@ std::int64_t ConvertFieldList(const std::string& input_path, const std::string& 
   ListTextSniffer sniffer;
   std::string replay;
   for (;;) {
-    std::size_t n = input.Read(block.data(), block.size());
+    std::size_t n = input.Read(block.data(), capacity);
     if (n == 0) break;
     std::string_view piece(block.data(), n);
     if (!input.regular()) replay.append(piece);
@@ -310,9 +349,13 @@ std::int64_t ConvertFieldList(const std::string& input_path, const std::string& 
     }
     converter.ClearOutput();
   };
+  std::string gbk_lines;
   auto convert = [&](std::string_view lines) {
     if (from_utf8) {
-      converter.ConvertLines(text::Utf8ToGbk(lines));
+      gbk_lines = text::Utf8ToGbk(lines);
+      const std::size_t size = gbk_lines.size();
+      gbk_lines.resize(size + kPadding);
+      converter.ConvertLines(std::string_view(gbk_lines.data(), size));
     } else {
       converter.ConvertLines(lines);
     }
@@ -324,14 +367,17 @@ std::int64_t ConvertFieldList(const std::string& input_path, const std::string& 
   std::size_t replayed = 0;
   bool first = true;
   for (;;) {
-    if (carried == block.size()) block.resize(block.size() * 2);  // a very long line
+    if (carried == capacity) {  // a very long line
+      capacity *= 2;
+      block.resize(capacity + kPadding);
+    }
     std::size_t n;
     if (replayed < replay.size()) {
-      n = std::min(replay.size() - replayed, block.size() - carried);
+      n = std::min(replay.size() - replayed, capacity - carried);
       std::memcpy(block.data() + carried, replay.data() + replayed, n);
       replayed += n;
     } else {
-      n = input.Read(block.data() + carried, block.size() - carried);
+      n = input.Read(block.data() + carried, capacity - carried);
     }
     if (n == 0) break;
     std::string_view fresh(block.data() + carried, n);

@@ -7,6 +7,7 @@
 #include "io/error.h"
 #include "support/temp_dir.h"
 #include "text/gbk_literal.h"
+#include "text/gbk_text.h"
 #include "tools/list_text_check.h"
 
 namespace quorvana::tools {
@@ -115,6 +116,90 @@ TEST(FaxTidierTest, SourceLinesEndAtCrLfLfOrCr) {
     dir.Write("in.txt", c.text);
     tidier.Run(dir.File("in.txt"), dir.File("out.txt"), DefaultRejectList());
     EXPECT_EQ(tidier.SourceLines(), c.lines) << ::testing::PrintToString(c.text);
+  }
+}
+
+// A whole run against TidyFaxNumber and KeepFaxNumber line by line, over
+// generated lists of numbers near the kept length in every style the tidier
+// meets: prefixes, runs of blanks and hyphens, a second number after "," or
+// "/", full-width digits and other double-byte characters, stray lead
+// bytes, lines past 255 bytes after a country prefix, blank lines and every
+// line end.
+TEST(FaxTidierTest, RunMatchesTheLineRule) {
+  const std::vector<std::string> prefixes = {
+      "", "", "", "86-", "86 ", "0086-", "0086 ", "00852-", "00886 ", "+86-", "0", "(0", " \t"};
+  const std::vector<std::string> gaps = {"",    "",   "",   "-",   "-",   " ",   "  ",    "--",
+                                         "- -", " -", "- ", "---", "   ", " - ", "－"_gbk};
+  const std::vector<std::string> tails = {
+      "", "", "", ",0755-1234567", "/87654321", "  ", ")", ",", "传真"_gbk, "：", "A", "a", "\t"};
+  // Bytes no GBK text has, or lead bytes without a proper second byte.
+  const std::vector<std::string> strays = {"\x80", "\xFF", "\x81", "\xA3", "\x81 -"};
+  const std::vector<std::string> ends = {"\r\n", "\n", "\r"};
+  std::uint32_t seed = 4711;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  auto digit = [&next]() {
+    const int d = static_cast<int>(next(10));
+    // Full-width "０" to "９" are A3 B0 to A3 B9.
+    if (next(4) == 0) return std::string{'\xA3', static_cast<char>(0xB0 + d)};
+    return std::string(1, static_cast<char>('0' + d));
+  };
+  std::string input;
+  for (int line = 0; line < 20000; ++line) {
+    std::string text = prefixes[next(prefixes.size())];
+    if (next(4) == 0) text += gaps[next(gaps.size())];
+    if (line % 200 == 0) {
+      // After "--" became "-", 252 to 262 bytes follow the prefix: the cut
+      // at 255 bytes decides how many digits are left.
+      text = "86-0755" + std::string(2 * (240 + next(11)), '-') + "12345678";
+    } else {
+      for (int i = 10 + static_cast<int>(next(3)); i > 0; --i) {
+        text += digit();
+        if (next(4) == 0) text += gaps[next(gaps.size())];
+      }
+      text += tails[next(tails.size())];
+      // Stray bytes only past the first 64 KiB, which decide that the file
+      // is GBK text.
+      if (input.size() > 70000 && next(8) == 0) {
+        text.insert(next(static_cast<std::uint32_t>(text.size()) + 1), strays[next(strays.size())]);
+      }
+    }
+    if (next(50) == 0) text = next(2) == 0 ? "" : "  ";
+    input += text + ends[next(ends.size())];
+  }
+  input += "0755-1234567";  // no line end
+
+  TempDir dir;
+  dir.Write("in.txt", input);
+  FaxTidier tidier;
+  for (const std::vector<std::string>& reject_list : std::vector<std::vector<std::string>>{
+           DefaultRejectList(), {"0755", "0A55", " 0991", "0"}, {}}) {
+    std::size_t lines = 0;
+    std::size_t tidied = 0;
+    std::vector<std::string> kept;
+    for (std::size_t start = 0; start <= input.size();) {
+      std::size_t stop = input.find_first_of("\r\n", start);
+      if (stop == std::string::npos) stop = input.size();
+      std::string_view line = text::Trimmed(std::string_view(input).substr(start, stop - start));
+      if (start < input.size()) ++lines;
+      if (!line.empty()) {
+        std::string number = TidyFaxNumber(line);
+        if (KeepFaxNumber(number, reject_list)) kept.push_back(number);
+        ++tidied;
+      }
+      start = stop + (input.compare(stop, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    std::string expected;
+    for (const std::string& number : kept) expected += number + "\r\n";
+
+    // A good share is kept: the list exercises the rule, not only the filter.
+    EXPECT_GT(kept.size() * 5, tidied);
+    EXPECT_EQ(tidier.Run(dir.File("in.txt"), dir.File("out.txt"), reject_list), kept.size());
+    EXPECT_EQ(tidier.SourceLines().size(), lines);
+    EXPECT_EQ(tidier.KeptNumbers(), kept);
+    ASSERT_EQ(dir.Read("out.txt"), expected) << ::testing::PrintToString(reject_list);
   }
 }
 

@@ -192,41 +192,51 @@ TEST(ConvertFieldListTest, Utf8FilesAreConvertedAtTheEdge) {
 // The block converter against the line-by-line rule over generated lists
 // full of the awkward cases: empty and missing fields, every line end, a
 // last line without one, lines longer than a read block, GBK characters
-// whose trail byte is "|" or a capital, lead bytes before blanks and at
-// line ends.
+// whose trail byte is "|" or a capital, runs of lead-range bytes of either
+// length before "|" and capitals (also across sixteen-byte steps), lead bytes
+// before blanks and at line ends.
 TEST(ConvertFieldListTest, BlocksMatchTheLineRule) {
-  const std::vector<std::string> pieces = {"|",
-                                           "|",
-                                           "|",
-                                           "A",
-                                           "z",
-                                           " ",
-                                           "\t",
-                                           "0755",
-                                           "\x81|",
-                                           "\x81"
-                                           "A",
-                                           "\xFE\xFE",
-                                           "\xB0\xA1",
-                                           "\x81",
-                                           "\x80",
-                                           "\xFF",
-                                           "WWW.ABC.COM",
-                                           "||",
-                                           "\x81\x81|",
-                                           "\r",
-                                           "ab\x81 "};
+  const std::vector<std::string> pieces = {
+      "|",
+      "|",
+      "|",
+      "A",
+      "z",
+      " ",
+      "\t",
+      "0755",
+      "\x81|",
+      "\x81"
+      "A",
+      "\xFE\xFE",
+      "\xB0\xA1",
+      "\x81",
+      "\x80",
+      "\xFF",
+      "WWW.ABC.COM",
+      "||",
+      "\x81\x81|",
+      "\x81\x81\x81|Z",
+      "\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0",
+      "\xA3\xC1\xA3\xC2\xA3\xC3\xA3\xC4\xA3\xC5\xA3\xC6\xA3\xC7\xA3\xC8|Q",
+      "\r",
+      "ab\x81 "};
   const std::vector<std::string> ends = {"\n", "\r\n", "\r", "\r\r\n"};
   std::uint32_t seed = 12345;
   auto next = [&seed](std::uint32_t n) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 16) % n;
   };
+  auto line_of = [&](int parts) {
+    std::string line;
+    for (int i = 0; i < parts; ++i) line += pieces[next(pieces.size())];
+    return line;
+  };
   std::string input;
   for (int line = 0; line < 3000; ++line) {
-    int parts = static_cast<int>(next(line % 50 == 0 ? 4000 : 30));
-    for (int i = 0; i < parts; ++i) input += pieces[next(pieces.size())];
-    input += ends[next(ends.size())];
+    // One line longer than a read block of 1 MiB.
+    int parts = static_cast<int>(line == 1500 ? 400000 : next(line % 50 == 0 ? 4000 : 30));
+    input += line_of(parts) + ends[next(ends.size())];
   }
   input += "last|LINE|\x81";  // no line end
 

@@ -45,6 +45,41 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 
 void Click(const QWidget& window) { Child<QToolButton>(window, "runButton").click(); }
 
+const QString kConvertedMessage = "输入文件是UTF-8编码，已经转换为GBK编码处理。";
+
+// Runs `window` on a GBK list, on its UTF-8 twin and on a file that is no
+// text. The UTF-8 list gives the GBK list's output and tells the user once;
+// the other file is refused by name and no output appears. `shown` is what
+// the window shows of its last run (the count or the status text).
+template <typename Window, typename Shown>
+void CheckInputKinds(Window& window, AnsweringDialogs& dialogs, const QByteArray& gbk,
+                     const QByteArray& utf8, Shown shown) {
+  QTemporaryDir dir;
+  WriteFile(dir.filePath("gbk.txt"), gbk);
+  WriteFile(dir.filePath("utf8.txt"), utf8);
+  WriteFile(dir.filePath("image.png"), QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0", 20));
+
+  dialogs.paths << dir.filePath("gbk.txt") << dir.filePath("gbk.out");
+  Click(window);
+  QCOMPARE(dialogs.messages, QStringList());
+  const QString shown_for_gbk = shown();
+  dialogs.paths << dir.filePath("utf8.txt") << dir.filePath("utf8.out");
+  Click(window);
+  QCOMPARE(dialogs.errors, QStringList());
+  QCOMPARE(dialogs.messages, QStringList{kConvertedMessage});
+  QVERIFY(!ReadFile(dir.filePath("gbk.out")).isEmpty());
+  QCOMPARE(ReadFile(dir.filePath("utf8.out")), ReadFile(dir.filePath("gbk.out")));
+  QCOMPARE(shown(), shown_for_gbk);
+
+  dialogs.paths << dir.filePath("image.png") << dir.filePath("image.out");
+  Click(window);
+  QCOMPARE(dialogs.errors.size(), 1);
+  QVERIFY2(dialogs.errors[0].contains("image.png"), qPrintable(dialogs.errors[0]));
+  QVERIFY(!QFile::exists(dir.filePath("image.out")));
+  QCOMPARE(dialogs.messages.size(), 1);
+  QCOMPARE(shown(), shown_for_gbk);
+}
+
 }  // namespace
 
 class ToolWindowsTest final : public QObject {
@@ -216,6 +251,32 @@ class ToolWindowsTest final : public QObject {
     // its old text.
     QCOMPARE(window.tidier().KeptNumbers().size(), std::size_t{1});
     QCOMPARE(window.StatusText(), QString());
+  }
+
+  void ConverterTakesUtf8ListsAndRefusesOtherFiles() {
+    AnsweringDialogs dialogs;
+    FieldConverterWindow window(dialogs);
+    Child<QCheckBox>(window, "companyNameCheck").setChecked(true);
+    Child<QCheckBox>(window, "contactCheck").setChecked(true);
+    Child<QCheckBox>(window, "webSiteCheck").setChecked(true);
+    // "深圳ABC|张|...", once in GBK and once in UTF-8.
+    CheckInputKinds(window, dialogs,
+                    "\xC9\xEE\xDB\xDA"
+                    "ABC|\xD5\xC5|1|2|3|WWW.A.COM|7|8|9\r\n|x\r\n",
+                    "\xE6\xB7\xB1\xE5\x9C\xB3"
+                    "ABC|\xE5\xBC\xA0|1|2|3|WWW.A.COM|7|8|9\r\n|x\r\n",
+                    [&] { return Child<QLineEdit>(window, "countEdit").text(); });
+  }
+
+  void TidierTakesUtf8ListsAndRefusesOtherFiles() {
+    AnsweringDialogs dialogs;
+    FaxTidierWindow window(dialogs);
+    // "０７５５-１２３４５６７８" and a plain number, in GBK and in UTF-8.
+    CheckInputKinds(window, dialogs,
+                    "\xA3\xB0\xA3\xB7\xA3\xB5\xA3\xB5-12345678\r\n021-87654321\r\n",
+                    "\xEF\xBC\x90\xEF\xBC\x97\xEF\xBC\x95\xEF\xBC\x95-12345678\r\n"
+                    "021-87654321\r\n",
+                    [&] { return window.StatusText(); });
   }
 };
 

@@ -11,9 +11,9 @@ QUORVANA_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin
   libgl-dev libopengl-dev libglx-dev
-  libcpp-httplib-dev libjpeg62-turbo-dev libuchardet-dev
+  libcpp-httplib-dev libjpeg62-turbo-dev libuchardet-dev libxlsxwriter-dev
   fonts-wqy-microhei qt6-translations-l10n xvfb xauth
-  desktop-file-utils dpkg-dev file
+  desktop-file-utils dpkg-dev file unzip
 )
 
 quorvana_install_packages() {

@@ -96,9 +96,9 @@ class CrawlCommand final : public Command {
            "      alone unless --save-settings is given. --exports DIR: when the crawl\n"
            "      ends (also by Ctrl-C), write every row read into the existing folder\n"
            "      DIR as the window's exports do: list.txt (\"|\" list), records.csv,\n"
-           "      column1.txt ... column5.txt (telephone, mobile, fax, web site, member\n"
-           "      code). As root, set QTWEBENGINE_DISABLE_SANDBOX=1 (the browser's\n"
-           "      sandbox cannot start).";
+           "      records.xlsx (Excel workbook), column1.txt ... column5.txt (telephone,\n"
+           "      mobile, fax, web site, member code). As root, set\n"
+           "      QTWEBENGINE_DISABLE_SANDBOX=1 (the browser's sandbox cannot start).";
   }
   std::vector<std::string> Flags() const override { return {"demo", "save-settings"}; }
   std::vector<std::string> Options() const override {

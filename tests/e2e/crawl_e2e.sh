@@ -3,18 +3,20 @@
 #   - the rows written equal the rows the sample portal expects, byte for
 #     byte (GBK, CR LF, crawl order);
 #   - the exports written at the end (--exports) hold those rows, byte for
-#     byte in each format, derived here from the expected rows;
+#     byte in each format, derived here from the expected rows; the workbook
+#     read back cell by cell;
 #   - the request log holds result page 1, then the contact pages queued from
 #     it in queue order, then result page 2 and its contact pages, and
 #     nothing of result page 3;
 #   - every page request comes at least one pace after the one before;
 #   - the window's settings file is not written.
 #
-# usage: crawl_e2e.sh CLI SAMPLEPORTAL WORKDIR PORTAL KEYWORD
-# PORTAL and KEYWORD are UTF-8. Two result pages at pace 1.
+# usage: crawl_e2e.sh CLI SAMPLEPORTAL WORKDIR PORTAL KEYWORD XLSX_ROWS
+# PORTAL and KEYWORD are UTF-8. Two result pages at pace 1. XLSX_ROWS prints
+# a workbook's cells as ";" rows.
 set -eu
 
-cli=$1 portal_exe=$2 work=$3 portal=$4 keyword=$5
+cli=$1 portal_exe=$2 work=$3 portal=$4 keyword=$5 xlsx_rows=$6
 pace=1 pages=2
 # The log times requests as the server receives them, not navigations: on a
 # busy machine one request may reach it late and narrow the next gap by a
@@ -65,18 +67,19 @@ for n in 1 2 3 4 5; do
   LC_ALL=C awk -F';' -v f=$((n + 2)) '{ sub(/\r$/, ""); printf "%s\r\n", $f }' \
     "$work/expected.txt" >"$want/column$n.txt"
 done
-# CSV: UTF-8 with BOM, a header of the table's captions, CR LF; a field with
-# a comma, quote, CR or LF quoted, its quotes doubled.
+# CSV: UTF-8 with BOM, a header of the table's captions, CR LF; every field
+# quoted, its quotes doubled, a "'" before one that starts like a formula.
 {
   printf '\357\273\277'
-  printf '公司名称,联系人,电话号码,手机号码,传真号码,互联网站,网络代码,邮编,通讯地址\r\n'
+  printf '"公司名称","联系人","电话号码","手机号码","传真号码","互联网站","网络代码","邮编","通讯地址"\r\n'
   iconv -f CP936 -t UTF-8 "$work/expected.txt" | LC_ALL=C awk -F';' '{
     sub(/\r$/, "")
     line = ""
     for (i = 1; i <= NF; i++) {
       field = $i
-      if (field ~ /[,"\r\n]/) { gsub(/"/, "\"\"", field); field = "\"" field "\"" }
-      line = line (i > 1 ? "," : "") field
+      gsub(/"/, "\"\"", field)
+      if (field ~ /^[-=+@\t\r]/) field = "\047" field
+      line = line (i > 1 ? "," : "") "\"" field "\""
     }
     printf "%s\r\n", line
   }'
@@ -89,9 +92,22 @@ for name in list.txt records.csv column1.txt column2.txt column3.txt column4.txt
   diff "$want/$name" "$exports/$name" | head -n 20 | iconv -c -f "$encoding" -t UTF-8 >&2 || true
 done
 [ -z "$differ" ] || fail "exports differ from the expected bytes:$differ"
+# The workbook, read back: the captions, then every row's text as crawled,
+# each a text cell (xlsx_rows marks any other).
+{
+  printf '公司名称;联系人;电话号码;手机号码;传真号码;互联网站;网络代码;邮编;通讯地址\r\n' |
+    iconv -f UTF-8 -t CP936
+  cat "$work/expected.txt"
+} >"$want/records.xlsx.txt"
+"$xlsx_rows" "$exports/records.xlsx" 9 >"$work/records.xlsx.txt" ||
+  fail "records.xlsx cannot be read"
+cmp "$want/records.xlsx.txt" "$work/records.xlsx.txt" || {
+  diff "$want/records.xlsx.txt" "$work/records.xlsx.txt" | head -n 20 | iconv -c -f CP936 -t UTF-8 >&2 || true
+  fail "records.xlsx does not hold the expected rows"
+}
 # Nothing else: no temporary file left behind.
 [ "$(ls -A "$exports" | sort | tr '\n' ' ')" = \
-  "column1.txt column2.txt column3.txt column4.txt column5.txt list.txt records.csv " ] ||
+  "column1.txt column2.txt column3.txt column4.txt column5.txt list.txt records.csv records.xlsx " ] ||
   fail "the exports folder holds other files: $(ls -A "$exports" | tr '\n' ' ')"
 
 # The page requests the crawl should make, in order: each result page's

@@ -1,6 +1,7 @@
 #include "results/export_formats.h"
 
 #include "results/list_export.h"
+#include "results/xlsx_export.h"
 #include "text/gbk_literal.h"
 #include "text/gbk_text.h"
 
@@ -35,6 +36,8 @@ const std::vector<ExportFormat>& ExportFormats() {
       {"list", ExportKind::kAllRows, -1, "名录列表，“|”分隔 (*.txt)"_gbk, "txt", "list.txt",
        WriteFullRecordList},
       {"csv", ExportKind::kAllRows, -1, "CSV 表格 (*.csv)"_gbk, "csv", "records.csv", WriteCsv},
+      {"xlsx", ExportKind::kAllRows, -1, "Excel 工作簿 (*.xlsx)"_gbk, "xlsx", "records.xlsx",
+       WriteXlsx},
       ColumnList("phone", kExportPhone),
       ColumnList("mobile", kExportMobile),
       ColumnList("fax", kExportFax),

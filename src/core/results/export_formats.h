@@ -3,10 +3,10 @@
 // `quorvana-cli crawl --exports`.
 //
 // Two kinds: the whole-record formats (the "|" list the field converter
-// reads, CSV for spreadsheets), offered together in one save dialog, and the
-// column lists (telephone, mobile, fax, web site, member code), one column
-// per file. Adding a format is adding a row here; its writer lives in
-// list_export.h.
+// reads, CSV and the Excel workbook for spreadsheets), offered together in one
+// save dialog, and the column lists (telephone, mobile, fax, web site, member
+// code), one column per file. Adding a format is adding a row here; the writers live in
+// list_export.h and xlsx_export.h.
 #pragma once
 
 #include <functional>
@@ -31,8 +31,8 @@ struct ExportFormat {
   std::function<void(const std::string& path, const ResultsTable& table)> write;
 };
 
-// Every format, in the order `--exports` writes them: the "|" list, CSV, then
-// the column lists by column.
+// Every format, in the order `--exports` writes them: the "|" list, CSV, the
+// workbook, then the column lists by column.
 const std::vector<ExportFormat>& ExportFormats();
 
 // The column list of sub-item `column`; null when no format writes it.

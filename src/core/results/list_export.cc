@@ -1,6 +1,7 @@
 #include "results/list_export.h"
 
 #include <array>
+#include <string_view>
 
 #include "io/error.h"
 #include "io/text_file.h"
@@ -14,15 +15,6 @@ using namespace text::literals;
 namespace {
 
 constexpr int kSubItemCount = CompanyRecord::kFieldCount - 1;
-
-// The results table's column captions, in record order.
-const std::string& Caption(int column) {
-  static const std::array<std::string, CompanyRecord::kFieldCount> captions = {
-      "公司名称"_gbk, "联系人"_gbk,   "电话号码"_gbk, "手机号码"_gbk, "传真号码"_gbk,
-      "互联网站"_gbk, "网络代码"_gbk, "邮编"_gbk,     "通讯地址"_gbk,
-  };
-  return captions[static_cast<std::size_t>(column)];
-}
 
 bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
@@ -48,11 +40,16 @@ std::string ListField(const std::string& field) {
   return out;
 }
 
-// Quoting is decided on the GBK bytes: comma, quote, CR and LF are below
-// every GBK second byte (0x40), so they are never part of a Chinese character.
+// The first characters that make a spreadsheet read a cell as a formula.
+bool StartsLikeFormula(const std::string& field) {
+  return !field.empty() && std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos;
+}
+
+// Worked on the GBK bytes: the quote is below every GBK second byte (0x40),
+// so it is never part of a Chinese character, and the first byte of a field
+// is a whole character when it is ASCII.
 std::string CsvField(const std::string& gbk) {
-  if (gbk.find_first_of(",\"\r\n") == std::string::npos) return gbk;
-  std::string quoted = "\"";
+  std::string quoted = StartsLikeFormula(gbk) ? "\"'" : "\"";
   for (char c : gbk) {
     if (c == '"') quoted.push_back('"');
     quoted.push_back(c);
@@ -62,6 +59,14 @@ std::string CsvField(const std::string& gbk) {
 }
 
 }  // namespace
+
+const std::string& ExportCaption(int column) {
+  static const std::array<std::string, CompanyRecord::kFieldCount> captions = {
+      "公司名称"_gbk, "联系人"_gbk,   "电话号码"_gbk, "手机号码"_gbk, "传真号码"_gbk,
+      "互联网站"_gbk, "网络代码"_gbk, "邮编"_gbk,     "通讯地址"_gbk,
+  };
+  return captions.at(static_cast<std::size_t>(column));
+}
 
 std::string ColumnListFileName(int record_count) { return std::to_string(record_count) + ".txt"; }
 
@@ -104,7 +109,7 @@ void WriteCsv(const std::string& path, const ResultsTable& table) {
     // One conversion per row: converting field by field costs several times more.
     writer.WriteLine(text::GbkToUtf8(line));
   };
-  write_row([](int column) { return Caption(column); });
+  write_row([](int column) { return ExportCaption(column); });
   for (std::size_t row = 0; row < table.RowCount(); ++row) {
     write_row([&](int column) { return table.Cell(row, column); });
   }

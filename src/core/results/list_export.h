@@ -5,7 +5,8 @@
 //   - a column list: one cell per row (the telephone or member-code list);
 //   - a full-record list: the nine fields joined by "|", the input of the
 //     field-selection converter;
-//   - CSV for spreadsheets: UTF-8 with a byte-order mark and a header line.
+//   - CSV for spreadsheets: UTF-8 with a byte-order mark and a header line,
+//     every field quoted and none read as a formula (see WriteCsv).
 // The rows are counted when the function runs, so rows appended while a save
 // dialog was open are written too. Failures throw Error with the run-time's
 // message.
@@ -45,9 +46,21 @@ std::string FullRecordLine(const CompanyRecord& record);
 // FullRecordLine of every row, CR LF after each, GBK as stored.
 void WriteFullRecordList(const std::string& path, const ResultsTable& table);
 
+// The results table's caption of record field `column` (0..8), GBK.
+const std::string& ExportCaption(int column);
+
 // UTF-8 with a byte-order mark; a header line of the nine column captions,
-// then one line per row; CR LF line ends; a field holding a comma, a quote,
-// CR or LF is quoted, with its quotes doubled.
+// then one line per row; CR LF line ends. Every field is quoted, its quotes
+// doubled.
+//
+// Crawled text must not run when a spreadsheet opens the file: a field that
+// starts with "=", "+", "-", "@", TAB or CR gets a single quote in front
+// (inside its quotes), so the spreadsheet reads it as text. This holds for
+// telephone numbers too: "+86-755-1234" or "-1-2" would otherwise be
+// evaluated as a sum, and "+8613912345678" turned into a rounded number,
+// which loses the number the user came for. The price is a visible "'"
+// before such numbers in spreadsheets that do not hide it; the text after it
+// is the field unchanged.
 void WriteCsv(const std::string& path, const ResultsTable& table);
 
 }  // namespace quorvana

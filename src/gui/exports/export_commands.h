@@ -4,8 +4,8 @@
 // count>.txt" proposed) and writes the rows present when the dialog closes: a
 // crawl goes on behind the modal dialog and may add rows. Nothing happens when
 // the table is empty. Column lists: telephone, mobile ("手机"), fax ("传真"),
-// web site ("网站"), member code. All rows ("保存"): the "|" list the field converter reads, or
-// CSV, picked by the dialog's filter or the file's extension. The formats,
+// web site ("网站"), member code. All rows ("保存"): the "|" list the field converter reads,
+// CSV or an Excel workbook, picked by the dialog's filter or the file's extension. The formats,
 // their filters and writers are the core's table (results/export_formats.h). Write errors propagate
 // to the caller's error guard; the file of that name is then left as it was.
 #pragma once
@@ -35,7 +35,7 @@ class ExportCommands final {
   void ExportColumnCommand(int column);
   // `ExportColumnList` with the current ExportColumn.
   void ExportColumnList();
-  // "保存" and the menu's full export: every row, "|" list or CSV.
+  // "保存" and the menu's full export: every row, "|" list, CSV or Excel workbook.
   void ExportAll();
 
   static QString DialogTitle();

@@ -86,29 +86,62 @@ TEST_F(ListExportTest, FullRecordListIsGbkWithCrLf) {
             "丙0|丙1|丙2|丙3|丙4|丙5|丙6|丙7|丙8\r\n"_gbk);
 }
 
-TEST(CsvTest, Utf8WithBomHeaderAndQuoting) {
+TEST(CsvTest, Utf8WithBomHeaderAndEveryFieldQuoted) {
   TempDir dir;
   ResultsTable table;
   CompanyRecord r;
   r.company_name = "深圳\"机械\""_gbk;
   r.contact = "a,b";
   r.phone = "1\r\n2";
-  r.fax.push_back('\x81');  // half a character: replaced, the next comma stays
+  r.fax.push_back('\x81');  // half a character: replaced, the closing quote stays
   r.address = "plain";
   table.AppendRecord(r);
   WriteCsv(dir.File("out.csv"), table);
   EXPECT_EQ(dir.Read("out.csv"),
             "\xEF\xBB\xBF"
             // 公司名称,联系人,电话号码,手机号码,传真号码,互联网站,网络代码,邮编,通讯地址 in UTF-8
-            "\xE5\x85\xAC\xE5\x8F\xB8\xE5\x90\x8D\xE7\xA7\xB0,\xE8\x81\x94\xE7\xB3\xBB\xE4\xBA\xBA,"
-            "\xE7\x94\xB5\xE8\xAF\x9D\xE5\x8F\xB7\xE7\xA0\x81,"
-            "\xE6\x89\x8B\xE6\x9C\xBA\xE5\x8F\xB7\xE7\xA0\x81,"
-            "\xE4\xBC\xA0\xE7\x9C\x9F\xE5\x8F\xB7\xE7\xA0\x81,"
-            "\xE4\xBA\x92\xE8\x81\x94\xE7\xBD\x91\xE7\xAB\x99,"
-            "\xE7\xBD\x91\xE7\xBB\x9C\xE4\xBB\xA3\xE7\xA0\x81,\xE9\x82\xAE\xE7\xBC\x96,"
-            "\xE9\x80\x9A\xE8\xAE\xAF\xE5\x9C\xB0\xE5\x9D\x80\r\n"
-            "\"\xE6\xB7\xB1\xE5\x9C\xB3\"\"\xE6\x9C\xBA\xE6\xA2\xB0\"\"\",\"a,b\",\"1\r\n2\",,"
-            "\xEF\xBF\xBD,,,,plain\r\n");
+            "\"\xE5\x85\xAC\xE5\x8F\xB8\xE5\x90\x8D\xE7\xA7\xB0\","
+            "\"\xE8\x81\x94\xE7\xB3\xBB\xE4\xBA\xBA\","
+            "\"\xE7\x94\xB5\xE8\xAF\x9D\xE5\x8F\xB7\xE7\xA0\x81\","
+            "\"\xE6\x89\x8B\xE6\x9C\xBA\xE5\x8F\xB7\xE7\xA0\x81\","
+            "\"\xE4\xBC\xA0\xE7\x9C\x9F\xE5\x8F\xB7\xE7\xA0\x81\","
+            "\"\xE4\xBA\x92\xE8\x81\x94\xE7\xBD\x91\xE7\xAB\x99\","
+            "\"\xE7\xBD\x91\xE7\xBB\x9C\xE4\xBB\xA3\xE7\xA0\x81\",\"\xE9\x82\xAE\xE7\xBC\x96\","
+            "\"\xE9\x80\x9A\xE8\xAE\xAF\xE5\x9C\xB0\xE5\x9D\x80\"\r\n"
+            "\"\xE6\xB7\xB1\xE5\x9C\xB3\"\"\xE6\x9C\xBA\xE6\xA2\xB0\"\"\",\"a,b\",\"1\r\n2\",\"\","
+            "\"\xEF\xBF\xBD\",\"\",\"\",\"\",\"plain\"\r\n");
+}
+
+// What a spreadsheet would evaluate gets a "'" in front; everything else,
+// telephone numbers that start with a digit among them, is left as it is.
+TEST(CsvTest, NoFieldStartsAsAFormula) {
+  struct Case {
+    std::string field;
+    std::string written;
+  } cases[] = {
+      {"=1+1", "\"'=1+1\""},
+      {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {"+86 139 0000 0000", "\"'+86 139 0000 0000\""},
+      {"+86-755-1234", "\"'+86-755-1234\""},
+      {"-", "\"'-\""},
+      {"@SUM(A1)", "\"'@SUM(A1)\""},
+      {"\t=1", "\"'\t=1\""},
+      {"\r=1", "\"'\r=1\""},
+      {"0755-1234 =1", "\"0755-1234 =1\""},
+      {"0755", "\"0755\""},
+      {"", "\"\""},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    ResultsTable table;
+    CompanyRecord r;
+    r.phone = c.field;
+    table.AppendRecord(r);
+    WriteCsv(dir.File("out.csv"), table);
+    const std::string csv = dir.Read("out.csv");
+    const std::string row = csv.substr(csv.find("\r\n") + 2);
+    EXPECT_EQ(row, "\"\",\"\"," + c.written + ",\"\",\"\",\"\",\"\",\"\",\"\"\r\n") << c.field;
+  }
 }
 
 TEST_F(ListExportTest, FailedWriteThrowsAndKeepsTheOldFile) {

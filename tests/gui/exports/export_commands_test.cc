@@ -8,6 +8,7 @@
 #include "results/list_export.h"
 #include "scripted_dialogs.h"
 #include "text/encoding.h"
+#include "xlsx_reader.h"
 
 namespace quorvana::gui {
 namespace {
@@ -22,6 +23,31 @@ CompanyRecord Row(const char* name, const char* phone, const char* mobile) {
   r.member_code = "m1";
   return r;
 }
+
+// Passes every question on to the scripted dialogs and keeps the filters
+// the last file dialog offered.
+class FilterRecorder final : public Dialogs {
+ public:
+  explicit FilterRecorder(Dialogs& inner) : inner_(inner) {}
+  bool Confirm(QWidget* parent, const QString& question) override {
+    return inner_.Confirm(parent, question);
+  }
+  void Message(QWidget* parent, const QString& text) override { inner_.Message(parent, text); }
+  void Error(QWidget* parent, const QString& text) override { inner_.Error(parent, text); }
+  FileDialogAnswer SaveFile(QWidget* parent, const FileDialogRequest& request) override {
+    filters = request.filters;
+    return inner_.SaveFile(parent, request);
+  }
+  FileDialogAnswer OpenFile(QWidget* parent, const FileDialogRequest& request) override {
+    filters = request.filters;
+    return inner_.OpenFile(parent, request);
+  }
+
+  QStringList filters;
+
+ private:
+  Dialogs& inner_;
+};
 
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
@@ -98,6 +124,23 @@ class ExportCommandsTest final : public QObject {
     QByteArray bytes = ReadAll(csv);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     QVERIFY(bytes.contains("\"1,2\""));
+  }
+
+  void exportAllOffersAndWritesTheWorkbook() {
+    table_.AppendRecord(Row("甲公司", "=1+1", "0755"));
+    FilterRecorder dialogs(dialogs_);
+    ExportCommands exports(nullptr, dialogs, table_, "/data/");
+    QString path = dir_->filePath(QStringLiteral("名录.xlsx"));
+    dialogs_.file_answer = {path, 2};
+    exports.ExportAll();
+    QCOMPARE(dialogs.filters.value(2), QStringLiteral(u"Excel 工作簿 (*.xlsx)"));
+    const quorvana::testing::XlsxSheet sheet =
+        quorvana::testing::ReadXlsxSheet(QFile::encodeName(path).toStdString());
+    QCOMPARE(sheet.rows, 2);
+    QCOMPARE(QString::fromStdString(sheet.cells.at({1, 0}).text), QStringLiteral(u"甲公司"));
+    QCOMPARE(sheet.cells.at({1, 2}).text, std::string("=1+1"));
+    QVERIFY(!sheet.cells.at({1, 2}).formula);
+    QCOMPARE(sheet.cells.at({1, 3}).text, std::string("0755"));
   }
 
   void writeFailureKeepsTheOldFileAndReachesTheGuard() {

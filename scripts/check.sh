@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# CI's checks beyond the tests: the code's format, and every test but the
+# CI's checks beyond the tests: the code's format, clang-tidy over the core
+# (on the build scripts/test.sh made), and every test but the
 # end-to-end crawls in a Debug build with the address and undefined-behaviour
 # sanitizers (a package of that build would be no use, so none is made). Run
 # after scripts/test.sh, which installs what is missing.
@@ -11,6 +12,9 @@ echo "== format check"
 mapfile -t files < <(git ls-files -- 'src/*.cc' 'src/*.h' 'tests/*.cc' 'tests/*.h' \
   'tools/*.cc' 'tools/*.h' 'bench/*.cc' 'bench/*.h' 'fuzz/*.cc' 'fuzz/*.h' 'packaging/*.cc')
 clang-format --dry-run --Werror "${files[@]}"
+
+echo "== clang-tidy over the core"
+bash "$QUORVANA_ROOT/scripts/tidy.sh" "$QUORVANA_BUILD"
 
 echo "== sanitizer build"
 build="$QUORVANA_ROOT/build-sanitize"

@@ -59,7 +59,10 @@ PortalHosts LoadPortalHosts(const std::string& data_folder) {
     std::string_view line = text::Trimmed(lines[i]);
     if (line.empty() || line.front() == '#') continue;
     auto fail = [&](const std::string& why) {
-      throw Error(path + " line " + std::to_string(i + 1) + ": " + why);
+      std::string message = path;
+      message += " line " + std::to_string(i + 1) + ": ";
+      message += why;
+      throw Error(message);
     };
     std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) fail("expected Name=value");

@@ -21,7 +21,6 @@ using contact_layouts::MemberCodeFromHost;
 using text::Contains;
 using text::PartBefore;
 using text::RestAfter;
-using text::StartsWith;
 using text::Trimmed;
 
 std::optional<CompanyRecord> ReadContact(const text::PageLines& lines,

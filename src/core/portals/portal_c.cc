@@ -18,7 +18,6 @@ using namespace text::literals;
 using contact_layouts::LabelField;
 using contact_layouts::MemberCodeFromHost;
 using text::Contains;
-using text::PartBefore;
 using text::RestAfter;
 using text::StartsWith;
 using text::Trimmed;

@@ -19,11 +19,12 @@ std::string AutosaveLine(const CompanyRecord& record) {
 
 void WriteAutosaveFile(const std::string& path, const ResultsTable& table) {
   io::AtomicFileWriter writer(path);
-  for (std::size_t row = 0; row < table.RowCount(); ++row) writer.WriteLine(AutosaveLine(table.Row(row)));
+  for (std::size_t row = 0; row < table.RowCount(); ++row)
+    writer.WriteLine(AutosaveLine(table.Row(row)));
   writer.Commit();
 }
 
-Autosaver::Autosaver(const ResultsTable& table, std::string data_folder,
+Autosaver::Autosaver(const ResultsTable& table, const std::string& data_folder,
                      std::function<void()> save_settings, CrawlTimer& autosave_timer,
                      BusyCursor& cursor)
     : table_(table),

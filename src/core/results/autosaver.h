@@ -38,8 +38,8 @@ class Autosaver {
   // `save_settings` writes the settings file from the search bar (SaveSettings
   // with the window's view); it throws Error on failure. The references must
   // outlive the Autosaver. Sets the autosave timer's interval.
-  Autosaver(const ResultsTable& table, std::string data_folder, std::function<void()> save_settings,
-            CrawlTimer& autosave_timer, BusyCursor& cursor);
+  Autosaver(const ResultsTable& table, const std::string& data_folder,
+            std::function<void()> save_settings, CrawlTimer& autosave_timer, BusyCursor& cursor);
   Autosaver(const Autosaver&) = delete;
   Autosaver& operator=(const Autosaver&) = delete;
 

@@ -128,6 +128,12 @@ constexpr int kLeadFirst = 0x81;
 constexpr int kTrailFirst = 0x40;
 constexpr int kTrailCount = 0xFF - kTrailFirst;  // 0x40..0xFE
 
+// Index of a lead and trail byte pair in Cp936Tables::from_pair.
+std::size_t PairIndex(int lead, int trail) {
+  return static_cast<std::size_t>(lead - kLeadFirst) * kTrailCount +
+         static_cast<std::size_t>(trail - kTrailFirst);
+}
+
 struct Cp936Tables {
   // Basic-plane code point -> GBK: 0 none, below 0x100 one byte, else two
   // bytes, lead byte high.
@@ -153,7 +159,7 @@ const Cp936Tables& Tables() {
         t.from_unicode[cp] = static_cast<unsigned char>(gbk[0]);
       } else if (gbk.size() == 2) {
         t.from_unicode[cp] = static_cast<std::uint16_t>(static_cast<unsigned char>(gbk[0]) << 8 |
-                                                         static_cast<unsigned char>(gbk[1]));
+                                                        static_cast<unsigned char>(gbk[1]));
       }
     }
     // The reverse from the forward table: every character the code page
@@ -167,9 +173,7 @@ const Cp936Tables& Tables() {
       } else {
         const int lead = code >> 8;
         const int trail = code & 0xFF;
-        t.from_pair[static_cast<std::size_t>((lead - kLeadFirst) * kTrailCount +
-                                             (trail - kTrailFirst))] =
-            static_cast<std::uint16_t>(cp);
+        t.from_pair[PairIndex(lead, trail)] = static_cast<std::uint16_t>(cp);
       }
     }
     // Byte pairs that decode but that no character encodes to (iconv's
@@ -177,8 +181,7 @@ const Cp936Tables& Tables() {
     Converter to_utf8("UTF-8", "CP936");
     for (int lead = kLeadFirst; lead <= 0xFE; ++lead) {
       for (int trail = kTrailFirst; trail <= 0xFE; ++trail) {
-        const std::size_t index =
-            static_cast<std::size_t>((lead - kLeadFirst) * kTrailCount + (trail - kTrailFirst));
+        const std::size_t index = PairIndex(lead, trail);
         if (t.from_pair[index] != 0) continue;
         const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
         const std::string decoded = to_utf8.One(std::string_view(pair, 2));
@@ -258,9 +261,7 @@ std::string GbkToUtf8(std::string_view gbk) {
     if (c >= kLeadFirst && c <= 0xFE && pos + 1 < size) {
       const unsigned char trail = static_cast<unsigned char>(gbk[pos + 1]);
       if (trail >= kTrailFirst && trail <= 0xFE) {
-        const std::uint16_t cp =
-            t.from_pair[static_cast<std::size_t>((c - kLeadFirst) * kTrailCount +
-                                                 (trail - kTrailFirst))];
+        const std::uint16_t cp = t.from_pair[PairIndex(c, trail)];
         if (cp != 0) {
           AppendUtf8(out, cp);
           pos += 2;

@@ -237,13 +237,9 @@ class BlockConverter {
     // byte early, over the byte before it, which is put back afterwards.
     bool drop = false;
     if (separator.size() == 1) {
-      if (!selection_.ticked[0]) {
-        drop = any_after_first_;
-      } else if (starts[0] != stops[0]) {
-        drop = LowerByte(*starts[0]) == separator[0];
-      } else {
-        drop = any_after_first_;
-      }
+      // An empty or unticked first field leaves the separator first.
+      const bool first_written = selection_.ticked[0] && starts[0] != stops[0];
+      drop = first_written ? LowerByte(*starts[0]) == separator[0] : any_after_first_;
     }
     char* const line_start = buffer_.data() + used_ - (drop ? 1 : 0);
     const char saved = *line_start;
@@ -254,8 +250,7 @@ class BlockConverter {
       if (separator.size() == 1) {
         *d++ = separator[0];
       } else {
-        std::memcpy(d, separator.data(), separator.size());
-        d += separator.size();
+        d = std::copy(separator.begin(), separator.end(), d);
       }
       d = CopyLowered(begin, starts[k], stops[k] - starts[k], d);
     }

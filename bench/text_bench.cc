@@ -31,8 +31,7 @@ BENCHMARK_CAPTURE(BM_Utf8ToGbk, no_break_spaces, std::string("\xC2\xA0"))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Utf8ToGbk, emoji, std::string("\xF0\x9F\x98\x80"))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Utf8ToGbk, hangul, std::string("\xEA\xB0\x80"))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Utf8ToGbk, hangul, std::string("\xEA\xB0\x80"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Utf8ToGbk, ascii, std::string("Tel: 0755-1234567\n"))
     ->Unit(benchmark::kMillisecond);
 

@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
       return quorvana::cli::kExitUsage;
     } catch (const quorvana::Error& e) {
       // Core messages are GBK.
-      std::cerr << "quorvana-cli " << c->Name() << ": " << quorvana::text::GbkToUtf8(e.what()) << "\n";
+      std::cerr << "quorvana-cli " << c->Name() << ": " << quorvana::text::GbkToUtf8(e.what())
+                << "\n";
       return quorvana::cli::kExitFailure;
     } catch (const std::exception& e) {
       std::cerr << "quorvana-cli " << c->Name() << ": " << e.what() << "\n";

@@ -23,8 +23,8 @@ struct FileDialogRequest {
 };
 
 struct FileDialogAnswer {
-  QString path;           // empty: cancelled
-  int filter_index = 0;   // which filter was selected
+  QString path;          // empty: cancelled
+  int filter_index = 0;  // which filter was selected
 };
 
 class Dialogs {

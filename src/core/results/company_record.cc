@@ -27,7 +27,8 @@ auto& FieldOf(Record& r, int column) {
       return r.post_code;
     case 8:
       return r.address;
-    default: throw Error("List index out of bounds (" + std::to_string(column) + ")");
+    default:
+      throw Error("List index out of bounds (" + std::to_string(column) + ")");
   }
 }
 

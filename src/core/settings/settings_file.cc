@@ -53,7 +53,9 @@ int HexDigit(char c) {
 std::string SettingsPath(const std::string& data_folder) { return data_folder + kSettingsName; }
 
 int StrToInt(std::string_view text) {
-  auto fail = [&]() -> int { throw Error("'" + std::string(text) + "' is not a valid integer value"); };
+  auto fail = [&]() -> int {
+    throw Error("'" + std::string(text) + "' is not a valid integer value");
+  };
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
 
@@ -80,7 +82,8 @@ int StrToInt(std::string_view text) {
   const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
   long long value = 0;
   for (; i < text.size(); ++i) {
-    int digit = base == 16 ? HexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+    int digit =
+        base == 16 ? HexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
     if (digit < 0) return fail();
     value = value * base + digit;
     if (value > limit) return fail();

@@ -2,9 +2,8 @@
 // converted before: whole text handed to iconv, a replacement and a skip for
 // every sequence it refuses. Every basic-plane character, every GBK byte pair
 // and mixed random texts must come out byte for byte the same.
-#include <iconv.h>
-
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cerrno>
 #include <random>
@@ -18,9 +17,14 @@ namespace {
 
 std::size_t SkipUtf8(std::string_view in, std::size_t pos) {
   unsigned char c = static_cast<unsigned char>(in[pos]);
-  std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+  std::size_t len = c < 0x80           ? 1
+                    : (c >> 5) == 0x6  ? 2
+                    : (c >> 4) == 0xE  ? 3
+                    : (c >> 3) == 0x1E ? 4
+                                       : 1;
   std::size_t n = 1;
-  while (n < len && pos + n < in.size() && (static_cast<unsigned char>(in[pos + n]) & 0xC0) == 0x80) {
+  while (n < len && pos + n < in.size() &&
+         (static_cast<unsigned char>(in[pos + n]) & 0xC0) == 0x80) {
     ++n;
   }
   return n;
@@ -81,7 +85,8 @@ TEST(EncodingReferenceTest, EveryBasicPlaneCharacterAsIconvConvertsIt) {
     std::string utf8 = "a";
     AppendUtf8(utf8, cp);
     utf8 += "b";
-    ASSERT_EQ(Utf8ToGbk(utf8), ReferenceToGbk(utf8)) << "U+" << std::hex << static_cast<unsigned>(cp);
+    ASSERT_EQ(Utf8ToGbk(utf8), ReferenceToGbk(utf8))
+        << "U+" << std::hex << static_cast<unsigned>(cp);
   }
 }
 

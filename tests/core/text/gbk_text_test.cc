@@ -94,9 +94,8 @@ TEST(PageLinesTest, LineAccess) {
 // Every way line ends can follow each other: the lines are those of
 // SplitLines, each cut as a page line is.
 TEST(PageLinesTest, LinesAreThoseOfSplitLinesWhateverTheLineEnds) {
-  for (std::string_view text :
-       {"\r", "\n", "\r\n", "\n\r", "\r\r\n", "a\r\rb", "a\n\r\nb\r", "\r\n\r\n", "ab",
-        "a\r\n\nb\n\n\n", "\n\nx"}) {
+  for (std::string_view text : {"\r", "\n", "\r\n", "\n\r", "\r\r\n", "a\r\rb", "a\n\r\nb\r",
+                                "\r\n\r\n", "ab", "a\r\n\nb\n\n\n", "\n\nx"}) {
     const std::vector<std::string> expected = SplitLines(text);
     PageLines lines(text);
     ASSERT_EQ(lines.Count(), static_cast<int>(expected.size())) << text;

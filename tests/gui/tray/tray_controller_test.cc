@@ -13,8 +13,8 @@
 #include <QToolButton>
 #include <memory>
 
-#include "fake_tray_icon_port.h"
 #include "browser/qt_crawl_timer.h"
+#include "fake_tray_icon_port.h"
 #include "gui/main_window.h"
 #include "gui/tray/program_icon.h"
 #include "scripted_dialogs.h"

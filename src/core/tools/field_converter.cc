@@ -136,7 +136,10 @@ char* CopyLowered(const char* line_begin, const char* src, std::size_t n, char* 
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
                      _mm_add_epi8(v, _mm_and_si128(caps, _mm_set1_epi8(0x20))));
-    const unsigned lead_before = src + i > line_begin && IsLead(src[i - 1]) ? 1u : 0u;
+    // The byte before the block, as a pointer step back: src[i - 1] would
+    // add SIZE_MAX at i == 0, undefined behaviour.
+    const char* const block = src + i;
+    const unsigned lead_before = block > line_begin && IsLead(block[-1]) ? 1u : 0u;
     unsigned doubtful = FirstBits(cap_bits & ((Bits(LeadBytes(v)) << 1) | lead_before), n - i);
     while (doubtful != 0) {
       const std::size_t k = i + static_cast<std::size_t>(__builtin_ctz(doubtful));

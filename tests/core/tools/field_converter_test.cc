@@ -195,6 +195,18 @@ TEST(ConvertFieldListTest, Utf8FilesAreConvertedAtTheEdge) {
 // whose trail byte is "|" or a capital, runs of lead-range bytes of either
 // length before "|" and capitals (also across sixteen-byte steps), lead bytes
 // before blanks and at line ends.
+// A field after the first starts a block of its own: the look at the byte
+// before it once stepped back by an overflowing offset, which the sanitizer
+// build reports.
+TEST(ConvertFieldListTest, LaterFieldsStartingWithCapitalsAreLowered) {
+  TempDir dir;
+  // A trail byte "|" or "Q" is part of its character and stays.
+  dir.Write("in.txt", "ACME|ZHANG|\xB0|ABC|D|e|f|g|h|i\r\nx|\x81" + std::string(20, 'Q') +
+                          "|Y|Z|e|f|g|h|i\r\n");
+  ConvertFieldList(dir.File("in.txt"), dir.File("out.txt"), Select({2, 3, 4}, ","));
+  EXPECT_EQ(dir.Read("out.txt"), "zhang,\xB0|abc,d\r\n\x81Q" + std::string(19, 'q') + ",y,z\r\n");
+}
+
 TEST(ConvertFieldListTest, BlocksMatchTheLineRule) {
   const std::vector<std::string> pieces = {
       "|",

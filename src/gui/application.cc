@@ -1,11 +1,13 @@
 #include "gui/application.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include "browser/browser_profile.h"
 #include "browser/web_page_host.h"
+#include "crawl/crawl_session.h"
 #include "gui/about/about_box.h"
 #include "gui/about/maker_commands.h"
 #include "gui/about/url_opener.h"
@@ -62,16 +64,24 @@ Application::Application(const std::string& data_dir_option) {
   exports_ = std::make_unique<ExportCommands>(&window, dialogs_, window.results(), data_folder_,
                                               [&window] { window.repaint(); });
   ExportCommands& exports = *exports_;
-  window.SetCommand(Command::kExportAll, [&exports] { exports.ExportAll(); });
-  window.SetCommand(Command::kExportPhones,
-                    [&exports] { exports.ExportColumnCommand(kExportPhone); });
-  window.SetCommand(Command::kExportMobiles,
-                    [&exports] { exports.ExportColumnCommand(kExportMobile); });
-  window.SetCommand(Command::kExportFaxes, [&exports] { exports.ExportColumnCommand(kExportFax); });
-  window.SetCommand(Command::kExportWebSites,
-                    [&exports] { exports.ExportColumnCommand(kExportWebSite); });
-  window.SetCommand(Command::kExportMemberCodes,
-                    [&exports] { exports.ExportColumnCommand(kExportMemberCode); });
+  // Every export that wrote a file counts the rows as saved.
+  auto export_command = [&window](std::function<bool()> run) {
+    return [&window, run = std::move(run)] {
+      if (run()) window.session().MarkRowsSaved();
+    };
+  };
+  window.SetCommand(Command::kExportAll,
+                    export_command([&exports] { return exports.ExportAll(); }));
+  const std::pair<Command, int> columns[] = {{Command::kExportPhones, kExportPhone},
+                                             {Command::kExportMobiles, kExportMobile},
+                                             {Command::kExportFaxes, kExportFax},
+                                             {Command::kExportWebSites, kExportWebSite},
+                                             {Command::kExportMemberCodes, kExportMemberCode}};
+  for (const auto& [command, column] : columns) {
+    window.SetCommand(command, export_command([&exports, column] {
+                        return exports.ExportColumnCommand(column);
+                      }));
+  }
 
   tray_ = std::make_unique<TrayController>(std::make_unique<SystemTrayIconPort>(), window);
   TrayController& tray = *tray_;
@@ -98,6 +108,10 @@ Application::~Application() {
   profile_.reset();
 }
 
-void Application::Show() { main_window_->show(); }
+void Application::Show() {
+  main_window_->show();
+  // Once the window is up, so the question has its parent on screen.
+  QTimer::singleShot(0, main_window_.get(), [this] { main_window_->OfferRestore(); });
+}
 
 }  // namespace quorvana::gui

@@ -1,13 +1,18 @@
 #include "gui/application.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QTimer>
+#include <QUrl>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include "browser/browser_profile.h"
+#include "browser/gbk_qt.h"
+#include "browser/login_cookies.h"
 #include "browser/web_page_host.h"
 #include "crawl/crawl_session.h"
+#include "crawl/portal_profile.h"
 #include "gui/about/about_box.h"
 #include "gui/about/maker_commands.h"
 #include "gui/about/url_opener.h"
@@ -29,6 +34,22 @@ namespace quorvana::gui {
 using browser::CreateBrowserProfile;
 using browser::WebPageHost;
 
+namespace {
+
+// The hosts of the portals' login pages.
+QSet<QString> LoginHosts(const PortalHosts& hosts) {
+  QSet<QString> result;
+  for (PortalId id : {PortalId::kA, PortalId::kB, PortalId::kC, PortalId::kD}) {
+    if (const PortalProfile* portal = FindPortal(PortalName(id))) {
+      result.insert(QUrl(browser::FromGbk(LoginAddress(*portal, hosts))).host());
+    }
+  }
+  result.remove(QString());
+  return result;
+}
+
+}  // namespace
+
 Application::Application(const std::string& data_dir_option) {
   QApplication::setApplicationName(QStringLiteral("quorvana"));
   // No application display name: the window system would append it to every
@@ -43,6 +64,11 @@ Application::Application(const std::string& data_dir_option) {
 
   profile_.reset(CreateBrowserProfile(data_folder_));
   page_host_ = std::make_unique<WebPageHost>(profile_.get());
+  // Logins made just before a crash: the engine writes cookies late.
+  const std::string kept_cookies = browser::KeptCookiesPath(data_folder_);
+  login_cookies_ = std::make_unique<browser::LoginCookieKeeper>(profile_.get(), *page_host_,
+                                                                LoginHosts(hosts_), kept_cookies);
+  Guard(dialogs_, nullptr, [&] { browser::RestoreKeptCookies(profile_.get(), kept_cookies); });
   auto* view = new QWebEngineView();
   ShowHostPages(*page_host_, view);
 
@@ -97,6 +123,7 @@ Application::Application(const std::string& data_dir_option) {
 Application::~Application() {
   // Windows first (the view goes with the main window), then the page, then
   // the profile: a profile deleted before its pages crashes WebEngine.
+  login_cookies_.reset();
   tray_.reset();
   exports_.reset();
   maker_commands_.reset();

@@ -26,6 +26,10 @@ HeadlessCrawl::HeadlessCrawl(PageHost& page_host, const HeadlessCrawlSetup& setu
     progress_ << "error: crawl journal: " << text::GbkToUtf8(message)
               << "; rows are no longer journaled" << std::endl;
   };
+  session_setup.on_journal_set_aside = [this](const std::string& list) {
+    progress_ << "the rows of an earlier interrupted crawl are kept in " << text::GbkToUtf8(list)
+              << std::endl;
+  };
   session_ = std::make_unique<CrawlSession>(page_host, static_cast<CrawlTimerFactory&>(*this),
                                             view_, cursor_, std::move(session_setup));
   session_->SetNewOnly(setup_.new_only);

@@ -57,6 +57,16 @@ CrawlSession::~CrawlSession() {
 void CrawlSession::WriteSettings() { SaveSettings(SettingsPath(setup_.data_folder), view_); }
 
 void CrawlSession::StartSearch() {
+  if (journal_ && !journal_owned_) {
+    // A new search starts the journal anew: an interrupted crawl of another
+    // run (a crash before this one) keeps its rows as a list first.
+    const JournalContents earlier = ReadJournal();
+    if (earlier.Restorable() && !earlier.rows.empty()) {
+      const std::string list = SetJournalAside(earlier);
+      if (setup_.on_journal_set_aside) setup_.on_journal_set_aside(list);
+    }
+    journal_owned_ = true;
+  }
   controller_->StartSearch();
   // An accepted Search cleared the table; a refused one left it as it was.
   if (results_.RowCount() == 0) saved_rows_ = 0;
@@ -97,6 +107,7 @@ bool CrawlSession::ResumeSearch(const JournalContents& contents) {
     recorder_->Resume(contents);
   }
   saved_rows_ = std::min(contents.saved_rows, static_cast<int>(results_.RowCount()));
+  journal_owned_ = true;
   controller_->ResumeSearch(contents.cursor, contents.queue_read, contents.queue);
   return controller_->IsRunning();
 }

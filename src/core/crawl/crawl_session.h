@@ -55,6 +55,10 @@ struct CrawlSessionSetup {
   // The first error of the journal or the known companies; the crawl goes on
   // without them.
   std::function<void(const std::string& message)> on_journal_error;
+  // An interrupted crawl of another run was still in the journal when this
+  // session started its first search: its rows were set aside as this "|"
+  // list rather than overwritten.
+  std::function<void(const std::string& list)> on_journal_set_aside;
 };
 
 class CrawlSession {
@@ -121,6 +125,8 @@ class CrawlSession {
   std::unique_ptr<KnownCompanies> known_;
   std::unique_ptr<JournalRecorder> recorder_;
   int saved_rows_ = 0;
+  // Whether the journal holds this session's crawl (begun or resumed here).
+  bool journal_owned_ = false;
 };
 
 }  // namespace quorvana

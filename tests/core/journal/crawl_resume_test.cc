@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -180,6 +181,29 @@ TEST(CrawlResumeTest, SavedRowsLeaveNothingToRestore) {
   ASSERT_TRUE(run.clock.RunNextTick());  // b
   EXPECT_EQ(run.session->UnsavedRows(), 1);
   EXPECT_TRUE(run.session->ReadJournal().Restorable());
+}
+
+// A new search in a later run does not overwrite an interrupted crawl's rows.
+TEST(CrawlResumeTest, NewSearchSetsAnInterruptedCrawlAsideFirst) {
+  TempDir dir;
+  {
+    ProgramRun first(dir);
+    first.session->StartSearch();
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(first.clock.RunNextTick());
+  }
+  ProgramRun second(dir);
+  second.session->StartSearch();
+  second.RunToPageThree();
+  std::size_t lists = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("crawl-journal-")) {
+      ++lists;
+      EXPECT_EQ(dir.Read(name), "http://c.test/a||||||||\r\n");
+    }
+  }
+  EXPECT_EQ(lists, 1u);
+  EXPECT_EQ(second.RowNames(), kAllRows);
 }
 
 TEST(CrawlResumeTest, SettingAsideKeepsTheRowsAsAList) {

@@ -18,9 +18,21 @@ HeadlessCrawl::HeadlessCrawl(PageHost& page_host, const HeadlessCrawlSetup& setu
       view_([this](const std::string& message) {
         progress_ << text::GbkToUtf8(message) << std::endl;
       }) {
-  session_ = std::make_unique<CrawlSession>(
-      page_host, static_cast<CrawlTimerFactory&>(*this), view_, cursor_,
-      CrawlSessionSetup{setup_.hosts, setup_.data_folder, setup_.save_settings});
+  CrawlSessionSetup session_setup{setup_.hosts, setup_.data_folder, setup_.save_settings};
+  session_setup.journal = true;
+  session_setup.page_limit = setup_.pages;
+  session_setup.origin = setup_.origin;
+  session_setup.on_journal_error = [this](const std::string& message) {
+    progress_ << "error: crawl journal: " << text::GbkToUtf8(message)
+              << "; rows are no longer journaled" << std::endl;
+  };
+  session_setup.on_journal_set_aside = [this](const std::string& list) {
+    progress_ << "the rows of an earlier interrupted crawl are kept in " << text::GbkToUtf8(list)
+              << std::endl;
+  };
+  session_ = std::make_unique<CrawlSession>(page_host, static_cast<CrawlTimerFactory&>(*this),
+                                            view_, cursor_, std::move(session_setup));
+  session_->SetNewOnly(setup_.new_only);
   view_.SetPortalText(setup_.portal);
   view_.SetKeyword(setup_.keyword);
   view_.SetStartPage(setup_.start_page);
@@ -44,7 +56,15 @@ std::unique_ptr<CrawlTimer> HeadlessCrawl::MakeTimer(const std::string& name, in
 }
 
 void HeadlessCrawl::Start() {
-  CrawlGuard(progress_, [this] { session_->StartSearch(); });
+  CrawlGuard(progress_, [this] {
+    if (setup_.resume) {
+      progress_ << "resume: " << setup_.resume->rows.size() << " rows, page " << setup_.resume->page
+                << ", entry " << setup_.resume->cursor + 1 << std::endl;
+      session_->ResumeSearch(*setup_.resume);
+    } else {
+      session_->StartSearch();
+    }
+  });
   // A refused Search leaves the controller idle.
   if (outcome_ == Outcome::kRunning && !session_->IsRunning()) End(Outcome::kRefused);
 }
@@ -75,8 +95,14 @@ void HeadlessCrawl::ContactPageLoading(const std::string& url, int index, int qu
             << std::endl;
 }
 
+void HeadlessCrawl::ContactPageKnown(const std::string& url, int index) {
+  progress_ << "known " << index + 1 << "/" << session_->controller().State().link_queue.Count()
+            << " " << text::GbkToUtf8(url) << std::endl;
+}
+
 void HeadlessCrawl::SearchFinished() {
   progress_ << "rows: " << rows_written_ << std::endl;
+  if (setup_.new_only) progress_ << "known skipped: " << session_->KnownSkipped() << std::endl;
   End(output_failed_ ? Outcome::kOutputFailed : Outcome::kFinished);
 }
 

@@ -13,12 +13,15 @@
 // the crawl goes on, as behind the window's error dialog. If an error leaves no poll armed the
 // crawl could never end, so it ends there as stuck. ended() is emitted once, on the UI thread,
 // whatever the outcome. The settings file is written at the end only when `save_settings` is set:
-// batch runs must not replace the window's last search.
+// batch runs must not replace the window's last search. Like the window's, the crawl keeps the
+// crawl journal and the known companies in the data folder; "known <i>/<n> <address>" tells a
+// known company passed over, and "known skipped: <n>" ends a crawl with `new_only`.
 #pragma once
 
 #include <QObject>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "crawl/crawl_controller.h"
@@ -26,6 +29,7 @@
 #include "crawl/headless_search_bar.h"
 #include "crawl/page_host.h"
 #include "crawl/portal_hosts.h"
+#include "journal/crawl_journal.h"
 #include "results/results_table.h"
 
 namespace quorvana::browser {
@@ -39,6 +43,13 @@ struct HeadlessCrawlSetup {
   int pace = 8;   // seconds
   int pages = 1;  // result pages to read, from the start page on
   bool save_settings = false;
+  // Pass over the contact pages of companies known from earlier crawls.
+  bool new_only = false;
+  // Recorded in the crawl journal: "demo" or "cli".
+  std::string origin = "cli";
+  // Go on with this interrupted crawl instead of starting one: its rows go
+  // out first, then the crawl continues where it stood.
+  std::optional<JournalContents> resume;
 };
 
 class HeadlessCrawl final : public QObject,
@@ -87,6 +98,7 @@ class HeadlessCrawl final : public QObject,
   void ResultPageLoading(int page) override;
   void ContactPageLoading(const std::string& url, int index, int queue_size) override;
   void SearchFinished() override;
+  void ContactPageKnown(const std::string& url, int index) override;
   // ResultsListener: the row writer.
   void RowAppended(std::size_t row, int record_count) override;
 

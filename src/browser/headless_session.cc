@@ -10,8 +10,10 @@
 #include <QTimer>
 #include <QWebEngineProfile>
 #include <cerrno>
+#include <exception>
 
 #include "browser/browser_profile.h"
+#include "browser/login_cookies.h"
 #include "browser/web_page_host.h"
 #include "io/error.h"
 
@@ -85,6 +87,12 @@ HeadlessSession::HeadlessSession(const QString& application_name, const std::str
   stop_signals_ = std::make_unique<StopSignals>();
   notifier_ = std::make_unique<QSocketNotifier>(stop_signals_->read_end(), QSocketNotifier::Read);
   profile_.reset(CreateBrowserProfile(data_folder));
+  // A login the window kept before a crash counts here too.
+  try {
+    RestoreKeptCookies(profile_.get(), KeptCookiesPath(data_folder));
+  } catch (const std::exception&) {
+    // Unreadable: the crawl goes on with the cookies the engine kept.
+  }
   page_host_ = std::make_unique<WebPageHost>(profile_.get());
 }
 

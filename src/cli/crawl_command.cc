@@ -28,6 +28,7 @@
 #include "cli/portal_names.h"
 #include "crawl/portal_profile.h"
 #include "io/error.h"
+#include "journal/crawl_journal.h"
 #include "results/export_formats.h"
 #include "settings/data_folder.h"
 #include "text/encoding.h"
@@ -85,7 +86,9 @@ class CrawlCommand final : public Command {
   const char* Help() const override {
     return "crawl --portal NAME --keyword TEXT [--start P] [--pace S] [--pages N]\n"
            "      [--out FILE] [--demo] [--demo-log FILE] [--save-settings]\n"
-           "      [--exports DIR]\n"
+           "      [--exports DIR] [--new-only]\n"
+           "crawl --resume [--out FILE] [--demo] [--demo-log FILE] [--save-settings]\n"
+           "      [--exports DIR] [--new-only]\n"
            "      crawl N result pages (default 1) from page P (default 1) at one page\n"
            "      per S seconds (default 8) in the browser engine, without a window;\n"
            "      write each row as it is read, its nine fields joined by \";\" (GBK,\n"
@@ -98,23 +101,46 @@ class CrawlCommand final : public Command {
            "      DIR as the window's exports do: list.txt (\"|\" list), records.csv,\n"
            "      records.xlsx (Excel workbook), column1.txt ... column5.txt (telephone,\n"
            "      mobile, fax, web site, member code). As root, set\n"
-           "      QTWEBENGINE_DISABLE_SANDBOX=1 (the browser's sandbox cannot start).";
+           "      QTWEBENGINE_DISABLE_SANDBOX=1 (the browser's sandbox cannot start).\n"
+           "      Every row also goes, as it is read, to the crawl journal in the data\n"
+           "      folder (crawl-journal.dat). --resume: go on with the crawl that the\n"
+           "      journal holds, cut short by a crash or a kill: portal, keyword, pace\n"
+           "      and pages come from it; its rows go out first (to FILE and the\n"
+           "      exports), then the crawl continues where it stood; with no such crawl,\n"
+           "      say so and exit 1. --new-only: pass over the contact pages of\n"
+           "      companies that gave a row in an earlier crawl (known-companies.txt in\n"
+           "      the data folder).";
   }
-  std::vector<std::string> Flags() const override { return {"demo", "save-settings"}; }
+  std::vector<std::string> Flags() const override {
+    return {"demo", "save-settings", "resume", "new-only"};
+  }
   std::vector<std::string> Options() const override {
     return {"portal", "keyword", "start", "pace", "pages", "out", "demo-log", "exports"};
   }
 
   int Run(const Arguments& args, std::ostream& out, std::ostream& err) override {
     browser::HeadlessCrawlSetup setup;
-    setup.portal = RequirePortal(args);
-    if (!args.Has("keyword")) throw UsageError{"--keyword TEXT is required"};
-    setup.keyword = text::Utf8ToGbk(args.Get("keyword"));
-    setup.start_page =
-        WholeNumber(args, "start", 1, SearchBarView::kMinStartPage, SearchBarView::kMaxStartPage);
-    setup.pace = WholeNumber(args, "pace", 8, SearchBarView::kMinPace, SearchBarView::kMaxPace);
-    setup.pages = WholeNumber(args, "pages", 1, 1, SearchBarView::kMaxStartPage);
+    const bool resume = args.Has("resume");
+    if (resume) {
+      for (const char* name : {"portal", "keyword", "start", "pace", "pages"}) {
+        if (args.Has(name)) {
+          throw UsageError{std::string("--resume takes portal, keyword, pace and pages from the "
+                                       "crawl journal: leave out --") +
+                           name};
+        }
+      }
+    } else {
+      setup.portal = RequirePortal(args);
+      if (!args.Has("keyword")) throw UsageError{"--keyword TEXT is required"};
+      setup.keyword = text::Utf8ToGbk(args.Get("keyword"));
+      setup.start_page =
+          WholeNumber(args, "start", 1, SearchBarView::kMinStartPage, SearchBarView::kMaxStartPage);
+      setup.pace = WholeNumber(args, "pace", 8, SearchBarView::kMinPace, SearchBarView::kMaxPace);
+      setup.pages = WholeNumber(args, "pages", 1, 1, SearchBarView::kMaxStartPage);
+    }
     setup.save_settings = args.Has("save-settings");
+    setup.new_only = args.Has("new-only");
+    setup.origin = args.Has("demo") ? "demo" : "cli";
     if (args.Has("demo-log") && !args.Has("demo")) throw UsageError{"--demo-log needs --demo"};
     if (!args.positional.empty()) throw UsageError{"takes no file arguments (use --out FILE)"};
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
@@ -124,6 +150,7 @@ class CrawlCommand final : public Command {
     }
     setup.data_folder = DataFolder(args);
     setup.hosts = LoadPortalHosts(setup.data_folder);
+    if (resume && !TakeResume(setup, err)) return 1;
 
     // Before --out is truncated: a refused crawl leaves the old rows alone.
     std::optional<std::string> exports;
@@ -151,6 +178,36 @@ class CrawlCommand final : public Command {
   }
 
  private:
+  // The interrupted crawl of the journal into `setup`; false (said on `err`)
+  // when there is none.
+  static bool TakeResume(browser::HeadlessCrawlSetup& setup, std::ostream& err) {
+    JournalContents journal = ReadCrawlJournal(setup.data_folder + CrawlJournal::kFileName);
+    if (!journal.Restorable()) {
+      err << "nothing to resume in " << setup.data_folder << std::endl;
+      return false;
+    }
+    // Demo addresses lead to the sample portal only while it runs.
+    const bool demo_journal = journal.search.origin == "demo";
+    if (demo_journal != (setup.origin == "demo") && journal.search.origin != "window") {
+      throw UsageError{demo_journal
+                           ? "the interrupted crawl was a demo crawl: add --demo"
+                           : "the interrupted crawl was not a demo crawl: leave out --demo"};
+    }
+    const Portal* portal = FindPortal(journal.search.portal);
+    if (!portal || !portal->Searchable()) {
+      throw Error("the crawl journal names no portal with search pages");
+    }
+    setup.portal = journal.search.portal;
+    setup.keyword = journal.search.keyword;
+    setup.pace = SearchBarView::ClampPace(journal.search.pace);
+    setup.start_page = SearchBarView::ClampStartPage(journal.search.first_page);
+    // A crawl of the window had no page limit.
+    setup.pages =
+        journal.search.page_limit > 0 ? journal.search.page_limit : SearchBarView::kMaxStartPage;
+    setup.resume = std::move(journal);
+    return true;
+  }
+
   static std::string RequirePortal(const Arguments& args) {
     if (!args.Has("portal")) throw UsageError{"--portal NAME is required"};
     std::string name = text::Utf8ToGbk(args.Get("portal"));

@@ -1,11 +1,18 @@
 #include "gui/application.h"
 
 #include <QApplication>
+#include <QSet>
+#include <QTimer>
+#include <QUrl>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include "browser/browser_profile.h"
+#include "browser/gbk_qt.h"
+#include "browser/login_cookies.h"
 #include "browser/web_page_host.h"
+#include "crawl/crawl_session.h"
+#include "crawl/portal_profile.h"
 #include "gui/about/about_box.h"
 #include "gui/about/maker_commands.h"
 #include "gui/about/url_opener.h"
@@ -27,6 +34,20 @@ namespace quorvana::gui {
 using browser::CreateBrowserProfile;
 using browser::WebPageHost;
 
+namespace {
+
+// The hosts of the portals' login pages.
+QSet<QString> LoginHosts(const PortalHosts& hosts) {
+  QSet<QString> result;
+  for (const Portal* portal : Portals()) {
+    result.insert(QUrl(browser::FromGbk(LoginAddress(*portal, hosts))).host());
+  }
+  result.remove(QString());
+  return result;
+}
+
+}  // namespace
+
 Application::Application(const std::string& data_dir_option) {
   QApplication::setApplicationName(QStringLiteral("quorvana"));
   // No application display name: the window system would append it to every
@@ -41,6 +62,11 @@ Application::Application(const std::string& data_dir_option) {
 
   profile_.reset(CreateBrowserProfile(data_folder_));
   page_host_ = std::make_unique<WebPageHost>(profile_.get());
+  // Logins made just before a crash: the engine writes cookies late.
+  const std::string kept_cookies = browser::KeptCookiesPath(data_folder_);
+  login_cookies_ = std::make_unique<browser::LoginCookieKeeper>(profile_.get(), *page_host_,
+                                                                LoginHosts(hosts_), kept_cookies);
+  Guard(dialogs_, nullptr, [&] { browser::RestoreKeptCookies(profile_.get(), kept_cookies); });
   auto* view = new QWebEngineView();
   ShowHostPages(*page_host_, view);
 
@@ -62,16 +88,24 @@ Application::Application(const std::string& data_dir_option) {
   exports_ = std::make_unique<ExportCommands>(&window, dialogs_, window.results(), data_folder_,
                                               [&window] { window.repaint(); });
   ExportCommands& exports = *exports_;
-  window.SetCommand(Command::kExportAll, [&exports] { exports.ExportAll(); });
-  window.SetCommand(Command::kExportPhones,
-                    [&exports] { exports.ExportColumnCommand(kExportPhone); });
-  window.SetCommand(Command::kExportMobiles,
-                    [&exports] { exports.ExportColumnCommand(kExportMobile); });
-  window.SetCommand(Command::kExportFaxes, [&exports] { exports.ExportColumnCommand(kExportFax); });
-  window.SetCommand(Command::kExportWebSites,
-                    [&exports] { exports.ExportColumnCommand(kExportWebSite); });
-  window.SetCommand(Command::kExportMemberCodes,
-                    [&exports] { exports.ExportColumnCommand(kExportMemberCode); });
+  // Every export that wrote a file counts the rows as saved.
+  auto export_command = [&window](std::function<bool()> run) {
+    return [&window, run = std::move(run)] {
+      if (run()) window.session().MarkRowsSaved();
+    };
+  };
+  window.SetCommand(Command::kExportAll,
+                    export_command([&exports] { return exports.ExportAll(); }));
+  const std::pair<Command, int> columns[] = {{Command::kExportPhones, kExportPhone},
+                                             {Command::kExportMobiles, kExportMobile},
+                                             {Command::kExportFaxes, kExportFax},
+                                             {Command::kExportWebSites, kExportWebSite},
+                                             {Command::kExportMemberCodes, kExportMemberCode}};
+  for (const auto& [command, column] : columns) {
+    window.SetCommand(command, export_command([&exports, column] {
+                        return exports.ExportColumnCommand(column);
+                      }));
+  }
 
   tray_ = std::make_unique<TrayController>(std::make_unique<SystemTrayIconPort>(), window);
   TrayController& tray = *tray_;
@@ -87,6 +121,7 @@ Application::Application(const std::string& data_dir_option) {
 Application::~Application() {
   // Windows first (the view goes with the main window), then the page, then
   // the profile: a profile deleted before its pages crashes WebEngine.
+  login_cookies_.reset();
   tray_.reset();
   exports_.reset();
   maker_commands_.reset();
@@ -98,6 +133,10 @@ Application::~Application() {
   profile_.reset();
 }
 
-void Application::Show() { main_window_->show(); }
+void Application::Show() {
+  main_window_->show();
+  // Once the window is up, so the question has its parent on screen.
+  QTimer::singleShot(0, main_window_.get(), [this] { main_window_->OfferRestore(); });
+}
 
 }  // namespace quorvana::gui

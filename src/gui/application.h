@@ -19,6 +19,7 @@ class QWebEngineProfile;
 class QWebEngineView;
 
 namespace quorvana::browser {
+class LoginCookieKeeper;
 class WebPageHost;
 }  // namespace quorvana::browser
 
@@ -52,6 +53,7 @@ class Application final {
   PortalHosts hosts_;
   std::unique_ptr<QWebEngineProfile> profile_;
   std::unique_ptr<browser::WebPageHost> page_host_;
+  std::unique_ptr<browser::LoginCookieKeeper> login_cookies_;
   std::unique_ptr<MainWindow> main_window_;
   std::unique_ptr<AboutBox> about_box_;
   std::unique_ptr<FieldConverterWindow> converter_;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -32,6 +33,8 @@
 #include "gui/qt_busy_cursor.h"
 #include "gui/results_model.h"
 #include "gui/search_bar_adapter.h"
+#include "io/error.h"
+#include "journal/crawl_journal.h"
 #include "settings/settings_file.h"
 
 namespace quorvana::gui {
@@ -239,8 +242,7 @@ void MainWindow::BuildToolbar() {
     connect(button, &QToolButton::clicked, this, [this, c = command] { RunCommand(c); });
   }
   connect(exit_button_, &QToolButton::clicked, this, &MainWindow::RequestClose);
-  connect(search_button_, &QToolButton::clicked, this,
-          [this] { RunGuarded([this] { session_->StartSearch(); }); });
+  connect(search_button_, &QToolButton::clicked, this, [this] { Search(); });
   connect(stop_button_, &QToolButton::clicked, this,
           [this] { RunGuarded([this] { session_->RequestStop(); }); });
   connect(progress, &QToolButton::clicked, this,
@@ -276,6 +278,19 @@ void MainWindow::BuildSearchBar() {
   autosave_check_->setChecked(false);
   row->addSpacing(4);
   row->addWidget(autosave_check_);
+  row->addSpacing(4);
+
+  // Off by default: a plain search reads every company listed.
+  new_only_check_ = new QCheckBox(QStringLiteral(u"只要新公司"), panel);
+  new_only_check_->setObjectName(QStringLiteral("newOnlyCheck"));
+  new_only_check_->setLayoutDirection(Qt::RightToLeft);
+  new_only_check_->setChecked(false);
+  new_only_check_->setToolTip(QStringLiteral(u"跳过以前搜索过的公司"));
+  connect(new_only_check_, &QCheckBox::toggled, this, [this](bool checked) {
+    if (session_) session_->SetNewOnly(checked);
+    known_skipped_label_->setVisible(checked);
+  });
+  row->addWidget(new_only_check_);
   row->addSpacing(4);
 
   start_page_spin_ = new LenientSpinBox(panel);
@@ -420,13 +435,61 @@ void MainWindow::BuildStatusBar() {
     }
     status_panels_[static_cast<std::size_t>(i)] = panel;
   }
+  known_skipped_label_ = new QLabel(bar);
+  known_skipped_label_->setObjectName(QStringLiteral("knownSkippedLabel"));
+  known_skipped_label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  bar->addPermanentWidget(known_skipped_label_);
+  known_skipped_label_->setVisible(false);
 }
 
 void MainWindow::CreateSession() {
   busy_cursor_ = std::make_unique<QtBusyCursor>();
   GuardedTimers timers(*this, setup_.timers);
+  CrawlSessionSetup session_setup{setup_.hosts, setup_.data_folder};
+  session_setup.journal = true;
+  session_setup.origin = "window";
+  session_setup.on_journal_error = [this](const std::string& message) {
+    // Told once; the crawl goes on without the journal.
+    QTimer::singleShot(
+        0, this, [this, message] { dialogs_.Error(this, FromGbk(ErrorDialogText(message))); });
+  };
   session_ = std::make_unique<CrawlSession>(page_host_, timers, *search_bar_, *busy_cursor_,
-                                            CrawlSessionSetup{setup_.hosts, setup_.data_folder});
+                                            std::move(session_setup));
+  session_->SetKnownSkippedHandler([this](int skipped) {
+    known_skipped_label_->setText(QStringLiteral(u"已跳过已知公司：%1").arg(skipped));
+  });
+  known_skipped_label_->setText(QStringLiteral(u"已跳过已知公司：0"));
+}
+
+void MainWindow::Search() {
+  const int unsaved = session_->UnsavedRows();
+  if (unsaved > 0 &&
+      !dialogs_.Confirm(this, QStringLiteral(u"表中有%1条名录尚未导出或保存，新的搜索将清除它们。"
+                                             u"确认开始新的搜索吗？")
+                                  .arg(unsaved))) {
+    return;
+  }
+  RunGuarded([this] { session_->StartSearch(); });
+}
+
+void MainWindow::OfferRestore() {
+  JournalContents journal;
+  if (!RunGuarded([&] { journal = session_->ReadJournal(); }) || !journal.Restorable()) return;
+  const QString question =
+      QStringLiteral(u"上次搜索没有正常结束。恢复它的%1条名录，并从第%2页第%3个链接继续搜索吗？")
+          .arg(journal.rows.size())
+          .arg(journal.page)
+          .arg(journal.cursor + 1);
+  if (dialogs_.Confirm(this, question)) {
+    RunGuarded([&] { session_->ResumeSearch(journal); });
+    return;
+  }
+  std::string list;
+  if (RunGuarded([&] { list = session_->SetJournalAside(journal); }) && !list.empty()) {
+    dialogs_.Message(
+        this,
+        QStringLiteral(u"未恢复的名录已保存为：%1").arg(QDir::toNativeSeparators(FromGbk(list))));
+  }
 }
 
 void MainWindow::RestoreSettings() {
@@ -450,7 +513,11 @@ void MainWindow::RequestClose() { close(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // Only an explicit No keeps the program (and a running crawl) going.
-  if (dialogs_.Confirm(this, QStringLiteral(u"确认退出Quorvana吗？"))) {
+  const int unsaved = session_->UnsavedRows();
+  const QString question =
+      unsaved > 0 ? QStringLiteral(u"还有%1条名录尚未导出。确认退出Quorvana吗？").arg(unsaved)
+                  : QStringLiteral(u"确认退出Quorvana吗？");
+  if (dialogs_.Confirm(this, question)) {
     event->accept();
   } else {
     event->ignore();

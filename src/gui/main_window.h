@@ -111,6 +111,10 @@ class MainWindow final : public QMainWindow {
   void Login();
   // "退出" and the tray's exit: asks, then closes.
   void RequestClose();
+  // When the crawl journal holds an interrupted crawl: asks whether to
+  // restore its rows and go on where it stood. Yes restores and continues at
+  // once; No keeps its rows as a "|" list in the data folder and says where.
+  void OfferRestore();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -133,6 +137,8 @@ class MainWindow final : public QMainWindow {
                              Glyph glyph);
   QAction* AddMenuEntry(const char* name, const QString& caption, Command command);
   void ShowNewestRow();
+  // "搜索": asks first when the table holds rows never exported or saved.
+  void Search();
 
   Dialogs& dialogs_;
   PageHost& page_host_;
@@ -150,6 +156,7 @@ class MainWindow final : public QMainWindow {
   // Search bar.
   LenientSpinBox* pace_spin_ = nullptr;
   QCheckBox* autosave_check_ = nullptr;
+  QCheckBox* new_only_check_ = nullptr;
   LenientSpinBox* start_page_spin_ = nullptr;
   QComboBox* portal_combo_ = nullptr;
   QLineEdit* keyword_edit_ = nullptr;
@@ -158,6 +165,7 @@ class MainWindow final : public QMainWindow {
   QTreeView* results_view_ = nullptr;
   QMenu* results_menu_ = nullptr;
   std::array<QLabel*, 7> status_panels_{};
+  QLabel* known_skipped_label_ = nullptr;  // shown while "只要新公司" is ticked
 
   std::unique_ptr<SearchBarAdapter> search_bar_;
   // Declared before the session, which uses it.

@@ -29,6 +29,7 @@
 #include "crawl/search_bar_view.h"
 #include "gui/command_guard.h"
 #include "io/error.h"
+#include "journal/crawl_journal.h"
 #include "recording_page_host.h"
 #include "scripted_dialogs.h"
 #include "support/fake_timer.h"
@@ -480,6 +481,100 @@ class MainWindowTest final : public QObject {
     QVERIFY(!f.window->autosave_timer().Enabled());
     QVERIFY(f.window->result_poll().Enabled());  // the crawl goes on
     QVERIFY(f.window->session().IsRunning());
+  }
+
+  // An interrupted crawl in the journal: Yes restores its rows and goes on at
+  // the next link at once; No keeps the rows as a "|" list and asks no more.
+  void restoreQuestionAfterAnInterruptedCrawl() {
+    for (const bool yes : {true, false}) {
+      Fixture f;
+      {
+        quorvana::CrawlJournal journal(
+            f.dir.filePath(QStringLiteral("crawl-journal.dat")).toStdString());
+        journal.Begin({ToGbk(QStringLiteral(u"慧聪中国")), ToGbk(QStringLiteral(u"上海 阀门")), 5,
+                       2, 0, "window"});
+        journal.ResultPageRead(2, {"http://c.test/a", "http://c.test/b"});
+        journal.RowAppended(2, 1, "http://c.test/a",
+                            Record(QStringLiteral(u"上海阀门厂"), QStringLiteral("021-1"), {}));
+      }
+      f.dialogs.answers.enqueue(yes);
+      f.window->OfferRestore();
+      QCOMPARE(f.dialogs.questions,
+               QStringList{QStringLiteral(
+                   u"上次搜索没有正常结束。恢复它的1条名录，并从第2页第2个链接继续搜索吗？")});
+      if (yes) {
+        QCOMPARE(f.window->results_view()->model()->rowCount(), 1);
+        QCOMPARE(f.window->results_view()->model()->index(0, 0).data().toString(),
+                 QStringLiteral(u"上海阀门厂"));
+        QCOMPARE(f.host.navigations, std::vector<std::string>{"http://c.test/b"});
+        QCOMPARE(f.Find<QLineEdit>("keywordEdit")->text(), QStringLiteral(u"上海 阀门"));
+        QCOMPARE(f.Find<QComboBox>("portalCombo")->currentText(), QStringLiteral(u"慧聪中国"));
+        QCOMPARE(f.Find<QSpinBox>("startPageSpin")->value(), 2);
+        QCOMPARE(f.Find<QSpinBox>("paceSpin")->value(), 5);
+        QCOMPARE(f.window->StatusText(5), QStringLiteral("1"));
+        QVERIFY(f.window->crawl().IsRunning());
+      } else {
+        QCOMPARE(f.window->results_view()->model()->rowCount(), 0);
+        QVERIFY(f.host.navigations.empty());
+        const QStringList lists =
+            QDir(f.dir.path()).entryList({QStringLiteral("crawl-journal-*.txt")});
+        QCOMPARE(lists.size(), 1);
+        QFile list(f.dir.filePath(lists.front()));
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        QCOMPARE(list.readAll(), Gbk(QStringLiteral(u"上海阀门厂||021-1||||||\r\n")));
+        QCOMPARE(f.dialogs.messages.size(), 1);
+        QVERIFY(f.dialogs.messages.front().contains(lists.front()));
+        f.window->OfferRestore();
+        QCOMPARE(f.dialogs.questions.size(), 1);  // nothing left to restore
+      }
+      QVERIFY(f.dialogs.errors.isEmpty());
+    }
+  }
+
+  // Rows never exported or saved: "搜索" asks before it clears them, and
+  // "退出" says how many; "进程" saves them, after which neither asks.
+  void searchAndExitTellOfRowsNeverSaved() {
+    Fixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.window->results().AppendRecord(Record(QStringLiteral("a"), {}, {}));
+    f.window->results().AppendRecord(Record(QStringLiteral("b"), {}, {}));
+
+    f.dialogs.answers.enqueue(false);
+    QTest::mouseClick(f.Find<QToolButton>("searchButton"), Qt::LeftButton);
+    QCOMPARE(
+        f.dialogs.questions.last(),
+        QStringLiteral(u"表中有2条名录尚未导出或保存，新的搜索将清除它们。确认开始新的搜索吗？"));
+    QCOMPARE(f.window->results_view()->model()->rowCount(), 2);
+    QVERIFY(f.host.navigations.empty());
+
+    f.dialogs.answers.enqueue(false);
+    QTest::mouseClick(f.Find<QToolButton>("exitButton"), Qt::LeftButton);
+    QCOMPARE(f.dialogs.questions.last(),
+             QStringLiteral(u"还有2条名录尚未导出。确认退出Quorvana吗？"));
+    QVERIFY(f.window->isVisible());
+
+    QTest::mouseClick(f.Find<QToolButton>("saveProgressButton"), Qt::LeftButton);  // "进程"
+    QVERIFY(f.dialogs.errors.isEmpty());
+    f.dialogs.answers.enqueue(false);
+    QTest::mouseClick(f.Find<QToolButton>("exitButton"), Qt::LeftButton);
+    QCOMPARE(f.dialogs.questions.last(), QStringLiteral(u"确认退出Quorvana吗？"));
+    const int asked = f.dialogs.questions.size();
+    QTest::mouseClick(f.Find<QToolButton>("searchButton"), Qt::LeftButton);
+    QCOMPARE(f.dialogs.questions.size(), asked);
+    QCOMPARE(f.window->results_view()->model()->rowCount(), 0);
+  }
+
+  void newOnlyBoxIsOffAndShowsTheSkippedCount() {
+    Fixture f;
+    f.window->show();
+    auto* box = f.Find<QCheckBox>("newOnlyCheck");
+    QCOMPARE(box->text(), QStringLiteral(u"只要新公司"));
+    QVERIFY(!box->isChecked());
+    QVERIFY(!f.Find<QLabel>("knownSkippedLabel")->isVisible());
+    box->setChecked(true);
+    QVERIFY(f.Find<QLabel>("knownSkippedLabel")->isVisible());
+    QCOMPARE(f.Find<QLabel>("knownSkippedLabel")->text(), QStringLiteral(u"已跳过已知公司：0"));
   }
 };
 

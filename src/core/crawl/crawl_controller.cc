@@ -1,5 +1,6 @@
 #include "crawl/crawl_controller.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -88,6 +89,49 @@ void CrawlController::StartSearch() {
   }
 }
 
+void CrawlController::ResumeSearch(int cursor, bool queue_read,
+                                   const std::vector<std::string>& queue) {
+  const Portal* portal = FindPortal(view_.PortalText());
+  if (!portal || !portal->Searchable()) return;
+  SearchAddress address = BuildSearchAddress(*portal, hosts_, view_.Keyword());
+  if (view_.StartPage() > kMaxPage) {
+    view_.ShowMessage("起始搜索页数超过最大值！"_gbk);
+    return;
+  }
+  result_poll_.SetEnabled(false);
+  contact_poll_.SetEnabled(false);
+
+  state_.portal = portal;
+  state_.keyword = view_.Keyword();
+  state_.search_base = std::move(address.base);
+  state_.search_suffix = std::move(address.suffix);
+  state_.max_page = kMaxPage;
+  state_.link_queue.Clear();
+  for (const std::string& link : queue) state_.link_queue.AddUnique(link);
+  state_.link_cursor = std::clamp(cursor, 0, state_.link_queue.Count());
+  ArmAutosave();
+  state_.stop_requested = false;
+  results_.SetRecordCount(static_cast<int>(results_.RowCount()));
+  running_ = true;
+  view_.SetSearching(true);
+  result_poll_.SetInterval(PaceMs());
+  view_.SetPageCount(state_.max_page);
+  view_.SetCurrentPage(view_.StartPage());
+  view_.SetRecordCount(results_.RecordCount());
+  view_.SetStatusMessage("正在搜索..."_gbk);
+  view_.Repaint();
+  observers_.Notify([](CrawlObserver* o) { o->SearchResumed(); });
+  try {
+    if (queue_read) {
+      LoadNextContactPage();
+    } else {
+      LoadResultPage();
+    }
+  } catch (const std::exception&) {
+    // As for Search: the crawl is armed or finished by now.
+  }
+}
+
 void CrawlController::RequestStop() {
   if (!running_) return;
   state_.stop_requested = true;
@@ -136,6 +180,11 @@ void CrawlController::LoadNextContactPage() {
     if (!IsWebAddress(next)) {  // like a page read without a record
       const int index = state_.link_cursor - 1;
       observers_.Notify([&next, index](CrawlObserver* o) { o->ContactPageSkipped(next, index); });
+      continue;
+    }
+    if (known_filter_ && known_filter_(next)) {
+      const int index = state_.link_cursor - 1;
+      observers_.Notify([&next, index](CrawlObserver* o) { o->ContactPageKnown(next, index); });
       continue;
     }
 

@@ -34,6 +34,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/listener_list.h"
 #include "crawl/crawl_timer.h"
@@ -101,6 +102,12 @@ class CrawlObserver {
                                const PageOutcome& outcome) {}
   // The search has ended (after the settings file was written, if it was).
   virtual void SearchFinished() {}
+  // A crawl was resumed over a table already filled (instead of
+  // SearchStarted): the page or queue entry it stood at is next.
+  virtual void SearchResumed() {}
+  // A queue entry of a company known from earlier crawls, passed over
+  // unloaded and without a pace wait.
+  virtual void ContactPageKnown(const std::string& url, int index) {}
 };
 
 // Where a crawl stands, enough to resume it: portal and keyword of the
@@ -152,6 +159,19 @@ class CrawlController {
   // the start page is above the highest page. Nothing for a box text that
   // names no searchable portal.
   void StartSearch();
+  // Goes on with an interrupted crawl over the rows already in the table:
+  // the portal, keyword, pace and result page come from the search bar as
+  // for Search, and the crawl continues at entry `cursor` of `queue`, that
+  // page's link queue, or loads the page itself when `queue_read` is false.
+  // The table is not cleared; RecordCount becomes its row count. Refused like
+  // Search (nothing, or the message) when the search bar does not allow it.
+  void ResumeSearch(int cursor, bool queue_read, const std::vector<std::string>& queue);
+  // Contact pages for which `known` is true are passed over unloaded (told
+  // as ContactPageKnown). Empty: every page is loaded.
+  void SetKnownCompanyFilter(std::function<bool(const std::string& url)> known) {
+    known_filter_ = std::move(known);
+  }
+
   // Stop ("终止"): asks the running crawl to finish at its next ContinueCrawl.
   // Nothing unless a search is running.
   void RequestStop();
@@ -193,6 +213,7 @@ class CrawlController {
   ListenerList<CrawlObserver> observers_;
   CrawlState state_;
   bool running_ = false;
+  std::function<bool(const std::string&)> known_filter_;
 };
 
 }  // namespace quorvana

@@ -1,7 +1,12 @@
 #include "crawl/crawl_session.h"
 
+#include <algorithm>
+#include <ctime>
+#include <exception>
 #include <utility>
 
+#include "crawl/portal_profile.h"
+#include "results/list_export.h"
 #include "settings/settings_file.h"
 
 namespace quorvana {
@@ -15,8 +20,11 @@ CrawlSession::CrawlSession(PageHost& page_host, CrawlTimerFactory& timers, Searc
       timers.MakeTimer("resultPoll", kResultPollMs, [this] { controller_->PollResultPage(); });
   contact_poll_ = timers.MakeTimer("contactPoll", CrawlController::kFirstContactPollMs,
                                    [this] { controller_->PollContactPage(); });
-  autosave_timer_ = timers.MakeTimer("autosaveTimer", Autosaver::kAutosaveIntervalMs,
-                                     [this] { autosaver_->OnAutosaveTimer(); });
+  autosave_timer_ = timers.MakeTimer("autosaveTimer", Autosaver::kAutosaveIntervalMs, [this] {
+    autosaver_->OnAutosaveTimer();
+    // It writes only a table with rows, and throws when it cannot.
+    if (results_.RowCount() > 0) MarkRowsSaved();
+  });
   controller_ = std::make_unique<CrawlController>(
       page_host, *result_poll_, *contact_poll_, *autosave_timer_, view_, results_, setup_.hosts,
       [this] {
@@ -25,8 +33,121 @@ CrawlSession::CrawlSession(PageHost& page_host, CrawlTimerFactory& timers, Searc
       std::move(readers));
   autosaver_ = std::make_unique<Autosaver>(
       results_, setup_.data_folder, [this] { WriteSettings(); }, *autosave_timer_, cursor);
+  if (setup_.journal) {
+    journal_ = std::make_unique<CrawlJournal>(setup_.data_folder + CrawlJournal::kFileName);
+    known_ = std::make_unique<KnownCompanies>(setup_.data_folder + KnownCompanies::kFileName);
+    // First listener and observer: a row is journaled before anyone shows it.
+    recorder_ = std::make_unique<JournalRecorder>(
+        results_, *controller_, *journal_, *known_,
+        JournalSearch{{}, {}, 8, 1, setup_.page_limit, setup_.origin}, view_,
+        setup_.on_journal_error);
+    try {
+      known_->Load();
+    } catch (const std::exception& e) {
+      if (setup_.on_journal_error) setup_.on_journal_error(e.what());
+    }
+  }
+}
+
+CrawlSession::~CrawlSession() {
+  // The recorder leaves the table and the controller before they go.
+  recorder_.reset();
 }
 
 void CrawlSession::WriteSettings() { SaveSettings(SettingsPath(setup_.data_folder), view_); }
+
+void CrawlSession::StartSearch() {
+  if (journal_ && !journal_owned_) {
+    // A new search starts the journal anew: an interrupted crawl of another
+    // run (a crash before this one) keeps its rows as a list first.
+    const JournalContents earlier = ReadJournal();
+    if (earlier.Restorable() && !earlier.rows.empty()) {
+      const std::string list = SetJournalAside(earlier);
+      if (setup_.on_journal_set_aside) setup_.on_journal_set_aside(list);
+    }
+    journal_owned_ = true;
+  }
+  controller_->StartSearch();
+  // An accepted Search cleared the table; a refused one left it as it was.
+  if (results_.RowCount() == 0) saved_rows_ = 0;
+}
+
+void CrawlSession::SaveProgress() {
+  autosaver_->SaveProgress();
+  MarkRowsSaved();
+}
+
+int CrawlSession::UnsavedRows() const {
+  const int rows = static_cast<int>(results_.RowCount());
+  return rows > saved_rows_ ? rows - saved_rows_ : 0;
+}
+
+void CrawlSession::MarkRowsSaved() {
+  saved_rows_ = static_cast<int>(results_.RowCount());
+  if (recorder_) recorder_->RowsSaved(saved_rows_);
+}
+
+JournalContents CrawlSession::ReadJournal() const {
+  if (!journal_) return {};
+  return ReadCrawlJournal(journal_->path());
+}
+
+bool CrawlSession::ResumeSearch(const JournalContents& contents) {
+  if (!contents.started) return false;
+  // The keyword first: a new keyword sets the start page to 1.
+  view_.SetPortalText(contents.search.portal);
+  view_.SetKeyword(contents.search.keyword);
+  view_.SetStartPage(contents.page);
+  view_.SetPace(contents.search.pace);
+  results_.ClearTable();
+  if (recorder_) recorder_->SetMuted(true);
+  for (const CompanyRecord& row : contents.rows) results_.AppendRecord(row);
+  if (recorder_) {
+    recorder_->SetMuted(false);
+    recorder_->Resume(contents);
+  }
+  saved_rows_ = std::min(contents.saved_rows, static_cast<int>(results_.RowCount()));
+  journal_owned_ = true;
+  controller_->ResumeSearch(contents.cursor, contents.queue_read, contents.queue);
+  return controller_->IsRunning();
+}
+
+std::string CrawlSession::SetJournalAside(const JournalContents& contents) {
+  if (!journal_) return {};
+  std::string list;
+  if (!contents.rows.empty()) {
+    ResultsTable table;
+    for (const CompanyRecord& row : contents.rows) table.AppendRecord(row);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    list = setup_.data_folder + "crawl-journal-" + stamp + ".txt";
+    WriteFullRecordList(list, table);
+  }
+  // The rows are safe in the list; the journal no longer offers them.
+  CrawlJournal aside(journal_->path());
+  aside.Reopen(contents);
+  aside.SearchEnded();
+  return list;
+}
+
+void CrawlSession::SetNewOnly(bool new_only) {
+  if (!known_ || !new_only) {
+    controller_->SetKnownCompanyFilter({});
+    return;
+  }
+  controller_->SetKnownCompanyFilter([this](const std::string& url) {
+    const CrawlPosition position = controller_->Position();
+    return position.portal && known_->Contains(position.portal->name, url);
+  });
+}
+
+int CrawlSession::KnownSkipped() const { return recorder_ ? recorder_->known_skipped() : 0; }
+
+void CrawlSession::SetKnownSkippedHandler(std::function<void(int)> handler) {
+  if (recorder_) recorder_->SetKnownSkippedHandler(std::move(handler));
+}
 
 }  // namespace quorvana

@@ -21,6 +21,9 @@
 #include "crawl/page_host.h"
 #include "crawl/portal_hosts.h"
 #include "crawl/search_bar_view.h"
+#include "journal/crawl_journal.h"
+#include "journal/journal_recorder.h"
+#include "journal/known_companies.h"
 #include "results/autosaver.h"
 #include "results/busy_cursor.h"
 #include "results/results_table.h"
@@ -44,6 +47,18 @@ struct CrawlSessionSetup {
   // Whether the end of a search writes the settings file. The window's does;
   // batch crawls must not replace the window's last search unless asked.
   bool finish_writes_settings = true;
+  // Whether the crawl keeps the crawl journal and the known companies in the
+  // data folder. Off for sessions that must leave the data folder alone.
+  bool journal = false;
+  int page_limit = 0;  // recorded in the journal: result pages to read; 0 none
+  std::string origin;  // recorded in the journal: "window", "cli" or "demo"
+  // The first error of the journal or the known companies; the crawl goes on
+  // without them.
+  std::function<void(const std::string& message)> on_journal_error;
+  // An interrupted crawl of another run was still in the journal when this
+  // session started its first search: its rows were set aside as this "|"
+  // list rather than overwritten.
+  std::function<void(const std::string& list)> on_journal_set_aside;
 };
 
 class CrawlSession {
@@ -55,11 +70,31 @@ class CrawlSession {
   CrawlSession(const CrawlSession&) = delete;
   CrawlSession& operator=(const CrawlSession&) = delete;
 
+  ~CrawlSession();
+
   // Search ("搜索") and Stop ("终止").
-  void StartSearch() { controller_->StartSearch(); }
+  void StartSearch();
   void RequestStop() { controller_->RequestStop(); }
   // "进程": the settings file, and "autosave.txt" when the table has rows.
-  void SaveProgress() { autosaver_->SaveProgress(); }
+  void SaveProgress();
+
+  // The journal of the last crawl in the data folder. Throws Error.
+  JournalContents ReadJournal() const;
+  // Fills the table with the journal's rows, sets the search bar to its
+  // search and goes on where it stood. Returns whether the crawl runs.
+  bool ResumeSearch(const JournalContents& contents);
+  // Sets the journal aside: its rows as a "|" list in the data folder
+  // (returned), and no crawl left to restore. Throws Error.
+  std::string SetJournalAside(const JournalContents& contents);
+  // "只要新公司": pass over the contact pages of known companies.
+  void SetNewOnly(bool new_only);
+  int KnownSkipped() const;
+  void SetKnownSkippedHandler(std::function<void(int)> handler);
+
+  // Rows never exported or saved since they were read.
+  int UnsavedRows() const;
+  // Every row now in the table was exported or saved.
+  void MarkRowsSaved();
   bool IsRunning() const { return controller_->IsRunning(); }
   // Whether a poll is armed; a running crawl with none can never go on.
   bool PollArmed() const { return result_poll_->Enabled() || contact_poll_->Enabled(); }
@@ -86,6 +121,12 @@ class CrawlSession {
   ResultsTable results_;
   std::unique_ptr<CrawlController> controller_;
   std::unique_ptr<Autosaver> autosaver_;
+  std::unique_ptr<CrawlJournal> journal_;
+  std::unique_ptr<KnownCompanies> known_;
+  std::unique_ptr<JournalRecorder> recorder_;
+  int saved_rows_ = 0;
+  // Whether the journal holds this session's crawl (begun or resumed here).
+  bool journal_owned_ = false;
 };
 
 }  // namespace quorvana

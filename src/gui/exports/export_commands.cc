@@ -45,32 +45,34 @@ QString ExportCommands::AskForFile(const QStringList& filters, int* filter_index
   return answer.path;
 }
 
-void ExportCommands::ExportColumnCommand(int column) {
+bool ExportCommands::ExportColumnCommand(int column) {
   export_column_ = column;
-  ExportColumnList();
+  return ExportColumnList();
 }
 
-void ExportCommands::ExportColumnList() {
+bool ExportCommands::ExportColumnList() {
   // Only the sub-items without a list of their own (reachable by no command)
   // borrow the telephone list's filter.
   const ExportFormat* format = ColumnExportFormat(export_column_);
   const ExportFormat& shown = format ? *format : *ColumnExportFormat(kExportPhone);
   QString path =
       AskForFile({FromGbk(shown.dialog_filter), QStringLiteral("All files(*.*)")}, nullptr);
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return false;
   WriteColumnList(FileSystemPath(path), table_, export_column_);
+  return true;
 }
 
-void ExportCommands::ExportAll() {
+bool ExportCommands::ExportAll() {
   QStringList filters;
   for (const ExportFormat* format : AllRowsExportFormats()) {
     filters << FromGbk(format->dialog_filter);
   }
   int filter = 0;
   QString path = AskForFile(filters, &filter);
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return false;
   const std::string file = FileSystemPath(path);
   PickAllRowsFormat(filter, file).write(file, table_);
+  return true;
 }
 
 }  // namespace quorvana::gui

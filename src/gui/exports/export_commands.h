@@ -31,12 +31,13 @@ class ExportCommands final {
   // `ExportColumn`, the sub-item the column export writes; 0 at start.
   int ExportColumn() const { return export_column_; }
 
+  // Each returns whether a file was written (false: empty table, cancelled).
   // The column list commands: set ExportColumn, export.
-  void ExportColumnCommand(int column);
+  bool ExportColumnCommand(int column);
   // `ExportColumnList` with the current ExportColumn.
-  void ExportColumnList();
+  bool ExportColumnList();
   // "保存" and the menu's full export: every row, "|" list, CSV or Excel workbook.
-  void ExportAll();
+  bool ExportAll();
 
   static QString DialogTitle();
 

@@ -1,0 +1,318 @@
+#include "journal/crawl_journal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "io/error.h"
+
+namespace quorvana {
+
+namespace {
+
+constexpr std::string_view kMagic = "QVJ1\n";
+constexpr std::size_t kRecordHead = 8;  // length, crc
+// No record of a crawl comes near this; a larger length is a corrupted head.
+constexpr std::uint32_t kMaxPayload = 64u << 20;
+
+constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    std::uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[i] = c;
+  }
+  return table;
+}
+constexpr auto kCrcTable = MakeCrcTable();
+
+void PutU32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+std::uint32_t GetU32(std::string_view in, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(in[at + i]);
+  return v;
+}
+
+int ToInt(std::string_view text, int fallback) {
+  int value = fallback;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() ? value : fallback;
+}
+
+// Splits a payload into its fields; false when the lengths do not add up.
+bool SplitFields(std::string_view payload, std::vector<std::string_view>& fields) {
+  fields.clear();
+  std::size_t at = 1;
+  while (at < payload.size()) {
+    if (payload.size() - at < 4) return false;
+    const std::uint32_t length = GetU32(payload, at);
+    at += 4;
+    if (payload.size() - at < length) return false;
+    fields.push_back(payload.substr(at, length));
+    at += length;
+  }
+  return true;
+}
+
+// Applies one intact record; false for a record that makes no sense here,
+// which ends the reading like a torn one.
+bool Apply(char kind, const std::vector<std::string_view>& f, JournalContents& c) {
+  auto num = [&f](std::size_t i, int fallback) { return ToInt(f[i], fallback); };
+  switch (kind) {
+    case 'S':
+      if (f.size() < 6) return false;
+      c = JournalContents{};
+      c.started = true;
+      c.search = {std::string(f[0]), std::string(f[1]), num(2, 8),
+                  num(3, 1),         num(4, 0),         std::string(f[5])};
+      c.page = c.search.first_page;
+      return true;
+    case 'Q':
+      if (!c.started || f.empty()) return false;
+      c.page = num(0, c.page);
+      c.cursor = 0;
+      c.queue_read = true;
+      c.queue.assign(f.begin() + 1, f.end());
+      return true;
+    case 'R': {
+      if (!c.started || f.size() != 3 + CompanyRecord::kFieldCount) return false;
+      c.page = num(0, c.page);
+      c.cursor = num(1, c.cursor);
+      c.row_addresses.emplace_back(f[2]);
+      CompanyRecord record;
+      for (int i = 0; i < CompanyRecord::kFieldCount; ++i) record.Field(i) = f[3 + i];
+      c.rows.push_back(std::move(record));
+      return true;
+    }
+    case 'A':
+      if (!c.started || f.size() != 2) return false;
+      c.page = num(0, c.page);
+      c.cursor = num(1, c.cursor);
+      return true;
+    case 'X':
+      if (!c.started || f.size() != 1) return false;
+      c.saved_rows = num(0, c.saved_rows);
+      return true;
+    case 'E':
+      if (!c.started) return false;
+      c.finished = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::uint32_t Crc32(std::string_view bytes) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) c = kCrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+JournalContents ReadCrawlJournal(const std::string& path) {
+  JournalContents contents;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (errno == ENOENT) return contents;
+    ThrowIoError(errno);
+  }
+  const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!std::string_view(data).starts_with(kMagic)) return contents;
+  std::size_t at = kMagic.size();
+  contents.valid_bytes = at;
+  std::vector<std::string_view> fields;
+  const std::string_view all(data);
+  while (data.size() - at >= kRecordHead) {
+    const std::uint32_t length = GetU32(all, at);
+    const std::uint32_t crc = GetU32(all, at + 4);
+    if (length == 0 || length > kMaxPayload || data.size() - at - kRecordHead < length) break;
+    const std::string_view payload = all.substr(at + kRecordHead, length);
+    if (Crc32(payload) != crc || !SplitFields(payload, fields)) break;
+    if (!Apply(payload[0], fields, contents)) break;
+    at += kRecordHead + length;
+    contents.valid_bytes = at;
+  }
+  return contents;
+}
+
+CrawlJournal::CrawlJournal(std::string path) : path_(std::move(path)) {}
+
+CrawlJournal::~CrawlJournal() {
+  Close();
+  StopSyncThread();
+}
+
+void CrawlJournal::StopSyncThread() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (sync_thread_.joinable()) sync_thread_.join();
+}
+
+void CrawlJournal::Close() {
+  std::unique_lock lock(mutex_);
+  wake_.wait(lock, [this] { return !syncing_; });
+  if (fd_ >= 0) {
+    if (sync_wanted_) ::fdatasync(fd_);  // the last asked-for sync, at once
+    ::close(fd_);
+  }
+  fd_ = -1;
+  sync_wanted_ = false;
+}
+
+void CrawlJournal::SyncLoop() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [this] { return sync_wanted_ || stopping_; });
+    if (stopping_) return;
+    sync_wanted_ = false;
+    if (fd_ < 0) continue;
+    // Unlocked while the disk works, so that asking for the next sync never
+    // waits for this one; Close waits instead.
+    const int fd = fd_;
+    syncing_ = true;
+    lock.unlock();
+    const int error = ::fdatasync(fd) != 0 && errno != EINVAL ? errno : 0;
+    lock.lock();
+    syncing_ = false;
+    if (error != 0) sync_error_ = error;
+    wake_.notify_all();
+  }
+}
+
+void CrawlJournal::OpenForAppend(bool truncate_all, std::uint64_t keep_bytes) {
+  Close();
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (truncate_all ? O_TRUNC : 0);
+  int fd = ::open(path_.c_str(), flags, 0644);
+  if (fd < 0) ThrowIoError(errno);
+  if (truncate_all) {
+    if (::write(fd, kMagic.data(), kMagic.size()) != static_cast<ssize_t>(kMagic.size())) {
+      const int err = errno;
+      ::close(fd);
+      ThrowIoError(err);
+    }
+  } else if (::ftruncate(fd, static_cast<off_t>(keep_bytes)) != 0) {
+    // A torn tail left in place would hide every record written after it.
+    const int err = errno;
+    ::close(fd);
+    ThrowIoError(err);
+  }
+  if (::lseek(fd, 0, SEEK_END) < 0) {
+    const int err = errno;
+    ::close(fd);
+    ThrowIoError(err);
+  }
+  std::unique_lock lock(mutex_);
+  wake_.wait(lock, [this] { return !syncing_; });
+  fd_ = fd;
+  sync_error_ = 0;
+}
+
+void CrawlJournal::Begin(const JournalSearch& search) {
+  OpenForAppend(true, 0);
+  const std::string pace = std::to_string(search.pace);
+  const std::string first = std::to_string(search.first_page);
+  const std::string limit = std::to_string(search.page_limit);
+  Append('S', {search.portal, search.keyword, pace, first, limit, search.origin});
+  SyncNow();
+}
+
+void CrawlJournal::Reopen(const JournalContents& contents) {
+  if (contents.valid_bytes < kMagic.size()) {
+    OpenForAppend(true, 0);
+  } else {
+    OpenForAppend(false, contents.valid_bytes);
+  }
+}
+
+void CrawlJournal::ResultPageRead(int page, const std::vector<std::string>& queue) {
+  const std::string page_text = std::to_string(page);
+  std::vector<std::string_view> fields{page_text};
+  fields.insert(fields.end(), queue.begin(), queue.end());
+  Append('Q', fields);
+}
+
+void CrawlJournal::RowAppended(int page, int cursor, std::string_view address,
+                               const CompanyRecord& record) {
+  const std::string page_text = std::to_string(page);
+  const std::string cursor_text = std::to_string(cursor);
+  std::vector<std::string_view> fields{page_text, cursor_text, address};
+  for (int i = 0; i < CompanyRecord::kFieldCount; ++i) fields.push_back(record.Field(i));
+  Append('R', fields);
+}
+
+void CrawlJournal::CursorMoved(int page, int cursor) {
+  const std::string page_text = std::to_string(page);
+  const std::string cursor_text = std::to_string(cursor);
+  Append('A', {page_text, cursor_text});
+}
+
+void CrawlJournal::RowsSaved(int rows) {
+  const std::string rows_text = std::to_string(rows);
+  Append('X', {rows_text});
+  Sync();
+}
+
+void CrawlJournal::SearchEnded() {
+  Append('E', {});
+  SyncNow();
+}
+
+void CrawlJournal::Sync() {
+  if (fd_ < 0) return;
+  int error = 0;
+  {
+    std::lock_guard lock(mutex_);
+    error = std::exchange(sync_error_, 0);
+    sync_wanted_ = true;
+    if (!sync_thread_.joinable()) sync_thread_ = std::thread([this] { SyncLoop(); });
+  }
+  wake_.notify_all();
+  if (error != 0) ThrowIoError(error);
+}
+
+void CrawlJournal::SyncNow() {
+  if (fd_ < 0) return;
+  if (::fdatasync(fd_) != 0 && errno != EINVAL) ThrowIoError(errno);
+}
+
+void CrawlJournal::Append(char kind, const std::vector<std::string_view>& fields) {
+  if (fd_ < 0) return;
+  buffer_.assign(kRecordHead, '\0');
+  buffer_.push_back(kind);
+  for (std::string_view field : fields) {
+    PutU32(buffer_, static_cast<std::uint32_t>(field.size()));
+    buffer_.append(field);
+  }
+  const std::string_view payload = std::string_view(buffer_).substr(kRecordHead);
+  std::string head;
+  PutU32(head, static_cast<std::uint32_t>(payload.size()));
+  PutU32(head, Crc32(payload));
+  buffer_.replace(0, kRecordHead, head);
+  // One write() per record: a crash tears at most this record.
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowIoError(errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace quorvana

@@ -1,0 +1,144 @@
+#include "journal/crawl_journal.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "journal/known_companies.h"
+#include "support/temp_dir.h"
+#include "text/gbk_literal.h"
+
+namespace quorvana {
+namespace {
+
+using namespace text::literals;
+using testing::TempDir;
+
+CompanyRecord Row(int n) {
+  CompanyRecord r;
+  r.company_name = "深圳机械公司"_gbk + std::to_string(n);
+  r.phone = "0755-" + std::to_string(n);
+  r.address = "a;b|c\r\nd";  // separators and line ends are kept as read
+  return r;
+}
+
+JournalSearch Search() { return {"阿里巴巴"_gbk, "深圳 机械"_gbk, 5, 3, 2, "cli"}; }
+
+// A journal of a crawl on page 3: its queue, two rows, a page without a row,
+// then a third row as the last record.
+std::string WriteSample(const TempDir& dir, std::size_t* last_record_start) {
+  const std::string path = dir.File(CrawlJournal::kFileName);
+  CrawlJournal journal(path);
+  journal.Begin(Search());
+  journal.ResultPageRead(3, {"http://a/1", "http://a/2", "http://a/3", "http://a/4"});
+  journal.RowAppended(3, 1, "http://a/1", Row(1));
+  journal.RowAppended(3, 2, "http://a/2", Row(2));
+  journal.CursorMoved(3, 3);
+  journal.Sync();
+  *last_record_start = std::filesystem::file_size(path);
+  journal.RowAppended(3, 4, "http://a/4", Row(3));
+  return path;
+}
+
+TEST(CrawlJournalTest, ReadsBackSearchRowsAndPosition) {
+  TempDir dir;
+  std::size_t unused = 0;
+  const JournalContents c = ReadCrawlJournal(WriteSample(dir, &unused));
+  ASSERT_TRUE(c.started);
+  EXPECT_FALSE(c.finished);
+  EXPECT_EQ(c.search.portal, "阿里巴巴"_gbk);
+  EXPECT_EQ(c.search.keyword, "深圳 机械"_gbk);
+  EXPECT_EQ(c.search.pace, 5);
+  EXPECT_EQ(c.search.first_page, 3);
+  EXPECT_EQ(c.search.page_limit, 2);
+  EXPECT_EQ(c.page, 3);
+  EXPECT_EQ(c.cursor, 4);
+  EXPECT_TRUE(c.queue_read);
+  EXPECT_EQ(c.queue.size(), 4u);
+  ASSERT_EQ(c.rows.size(), 3u);
+  EXPECT_EQ(c.rows[2], Row(3));
+  EXPECT_EQ(c.row_addresses[2], "http://a/4");
+  EXPECT_TRUE(c.Restorable());
+}
+
+// Whatever byte of the last record a crash stops at, or garbles, every
+// record before it is read, and a reopened journal appends after them.
+TEST(CrawlJournalTest, TornOrCorruptLastRecordKeepsEveryEarlierRecord) {
+  TempDir dir;
+  std::size_t start = 0;
+  const std::string path = WriteSample(dir, &start);
+  std::string whole;
+  {
+    std::ifstream in(path, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  for (std::size_t at = start; at < whole.size(); ++at) {
+    for (bool corrupt : {false, true}) {
+      std::string bytes = corrupt ? whole : whole.substr(0, at);
+      if (corrupt) bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+      dir.Write(CrawlJournal::kFileName, bytes);
+      JournalContents c = ReadCrawlJournal(path);
+      SCOPED_TRACE(std::to_string(at) + (corrupt ? " corrupt" : " torn"));
+      ASSERT_EQ(c.rows.size(), 2u);
+      EXPECT_EQ(c.rows[1], Row(2));
+      EXPECT_EQ(c.cursor, 3);
+      EXPECT_EQ(c.valid_bytes, start);
+
+      CrawlJournal reopened(path);
+      reopened.Reopen(c);
+      reopened.RowAppended(3, 4, "http://a/4", Row(4));
+      reopened.Close();
+      c = ReadCrawlJournal(path);
+      ASSERT_EQ(c.rows.size(), 3u);
+      EXPECT_EQ(c.rows[2], Row(4));
+    }
+  }
+}
+
+TEST(CrawlJournalTest, WhatLeavesNothingToRestore) {
+  TempDir dir;
+  const std::string path = dir.File(CrawlJournal::kFileName);
+  EXPECT_FALSE(ReadCrawlJournal(path).started);  // no file
+  dir.Write(CrawlJournal::kFileName, "QVJ");     // torn header
+  EXPECT_FALSE(ReadCrawlJournal(path).Restorable());
+
+  CrawlJournal journal(path);
+  journal.Begin(Search());
+  EXPECT_TRUE(ReadCrawlJournal(path).Restorable());  // no row yet, but a crawl to go on with
+  journal.RowAppended(3, 1, "http://a/1", Row(1));
+  journal.RowsSaved(1);
+  EXPECT_FALSE(ReadCrawlJournal(path).Restorable());  // every row exported
+  journal.RowAppended(3, 2, "http://a/2", Row(2));
+  EXPECT_TRUE(ReadCrawlJournal(path).Restorable());
+  journal.SearchEnded();
+  EXPECT_FALSE(ReadCrawlJournal(path).Restorable());
+  journal.Begin(Search());  // a new search starts the file anew
+  EXPECT_TRUE(ReadCrawlJournal(path).rows.empty());
+}
+
+TEST(KnownCompaniesTest, PerPortalAndSurvivesATornLine) {
+  TempDir dir;
+  const std::string path = dir.File(KnownCompanies::kFileName);
+  {
+    KnownCompanies known(path);
+    known.Load();
+    known.Add("阿里巴巴"_gbk, "http://a/1");
+    known.Add("阿里巴巴"_gbk, "http://a/1");  // once
+    known.Add("慧聪中国"_gbk, "http://b/1");
+    EXPECT_EQ(known.size(), 2u);
+  }
+  dir.Write(KnownCompanies::kFileName,
+            dir.Read(KnownCompanies::kFileName) + "阿里巴巴\thttp://a/9"_gbk);  // cut short
+  KnownCompanies known(path);
+  known.Load();
+  EXPECT_TRUE(known.Contains("阿里巴巴"_gbk, "http://a/1"));
+  EXPECT_FALSE(known.Contains("慧聪中国"_gbk, "http://a/1"));
+  EXPECT_TRUE(known.Contains("慧聪中国"_gbk, "http://b/1"));
+  EXPECT_FALSE(known.Contains("阿里巴巴"_gbk, "http://a/9"));
+}
+
+}  // namespace
+}  // namespace quorvana

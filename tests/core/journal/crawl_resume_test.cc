@@ -1,0 +1,223 @@
+// A crawl session with its journal: what a crash leaves is restored and the
+// crawl goes on exactly where it stood; known companies are passed over;
+// exports and "进程" count as saved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crawl/crawl_session.h"
+#include "support/fake_page_host.h"
+#include "support/fake_search_bar_view.h"
+#include "support/fake_timer.h"
+#include "support/temp_dir.h"
+#include "text/gbk_literal.h"
+
+namespace quorvana {
+namespace {
+
+using namespace text::literals;
+using testing::FakeClock;
+using testing::FakePage;
+using testing::FakePageHost;
+using testing::FakeSearchBarView;
+using testing::FakeTimerFactory;
+using testing::TempDir;
+
+class NoCursor final : public BusyCursor {
+  void SetBusy(bool) override {}
+};
+
+// Every link is queued; a contact page gives a row named by its address,
+// except "http://c.test/none", which gives none.
+CrawlReaders Readers() {
+  return {[](const Portal&, const PortalHosts&, PageHost& host, LinkQueue& queue) {
+            queue.Clear();
+            for (int i = 0; i < host.LinkCount(); ++i) queue.AddUnique(host.LinkAt(i));
+          },
+          [](const Portal&, PageHost&, const std::string& url,
+             text::PageLines&) -> std::optional<CompanyRecord> {
+            if (url == "http://c.test/none") return std::nullopt;
+            CompanyRecord record;
+            record.company_name = url;
+            return record;
+          }};
+}
+
+// Stops the crawl before page 3, as the headless crawl's page limit does.
+class PageLimit final : public CrawlObserver {
+ public:
+  explicit PageLimit(CrawlSession*& session) : session_(session) {}
+  void ResultPageLoading(int page) override {
+    if (page >= 3) session_->RequestStop();
+  }
+
+ private:
+  CrawlSession*& session_;
+};
+
+// One program run over the same data folder: its own clock, timers, page
+// host and search bar, as after a restart.
+struct ProgramRun {
+  explicit ProgramRun(const TempDir& dir) {
+    const Portal& portal = *FindPortal("阿里巴巴"_gbk);
+    const std::string keyword = "深圳 机械"_gbk;
+    const SearchAddress address = BuildSearchAddress(portal, PortalHosts{}, keyword);
+    page1 = ResultPageUrl(portal, address, 1);
+    page2 = ResultPageUrl(portal, address, 2);
+    host.AddPage(page1, FakePage{"", {"http://c.test/a", "http://c.test/none", "http://c.test/b"}});
+    host.AddPage(page2, FakePage{"", {"http://c.test/c"}});
+    for (const char* page :
+         {"http://c.test/a", "http://c.test/none", "http://c.test/b", "http://c.test/c"}) {
+      host.AddPage(page, FakePage{"x", {}});
+    }
+    view.portal = "阿里巴巴"_gbk;
+    view.keyword = keyword;
+    CrawlSessionSetup setup{PortalHosts{}, dir.path(), false};
+    setup.journal = true;
+    setup.page_limit = 2;
+    session = std::make_unique<CrawlSession>(host, timers, view, cursor, setup, Readers());
+    raw = session.get();
+    session->controller().AddObserver(&limit);
+  }
+  ~ProgramRun() { session->controller().RemoveObserver(&limit); }
+
+  std::vector<std::string> RowNames() const {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < session->results().RowCount(); ++i) {
+      names.push_back(session->results().Row(i).company_name);
+    }
+    return names;
+  }
+
+  // Runs until page 3 would load, then stops there as a page limit does.
+  void RunToPageThree() {
+    while (session->IsRunning()) ASSERT_TRUE(clock.RunNextTick());
+  }
+
+  std::string page1, page2;
+  FakeClock clock;
+  FakeTimerFactory timers{clock};
+  FakePageHost host;
+  FakeSearchBarView view;
+  NoCursor cursor;
+  std::unique_ptr<CrawlSession> session;
+  CrawlSession* raw = nullptr;
+  PageLimit limit{raw};
+};
+
+const std::vector<std::string> kAllRows = {"http://c.test/a", "http://c.test/b", "http://c.test/c"};
+
+// The crash comes after each number of ticks; the next run restores the rows
+// read until then and ends with the rows of an uninterrupted crawl, none
+// missing, none twice, without loading any page already read.
+TEST(CrawlResumeTest, CrashAtEveryStepRestoresAndFinishesTheSameRows) {
+  for (int ticks = 1; ticks <= 5; ++ticks) {
+    SCOPED_TRACE(ticks);
+    TempDir dir;
+    std::vector<std::string> rows_before;
+    {
+      ProgramRun first(dir);
+      first.session->StartSearch();
+      for (int i = 0; i < ticks; ++i) ASSERT_TRUE(first.clock.RunNextTick());
+      rows_before = first.RowNames();
+    }  // killed: no end of search
+
+    ProgramRun second(dir);
+    second.view.keyword = "other"_gbk;  // the journal's search counts
+    const JournalContents journal = second.session->ReadJournal();
+    ASSERT_TRUE(journal.Restorable());
+    ASSERT_TRUE(second.session->ResumeSearch(journal));
+    EXPECT_EQ(second.RowNames(), rows_before);
+    EXPECT_EQ(second.view.keyword, "深圳 机械"_gbk);
+    EXPECT_EQ(second.session->UnsavedRows(), static_cast<int>(rows_before.size()));
+    second.RunToPageThree();
+    EXPECT_EQ(second.RowNames(), kAllRows);
+    for (const std::string& row : rows_before) {
+      EXPECT_EQ(std::count(second.host.navigations.begin(), second.host.navigations.end(), row), 0)
+          << row;
+    }
+    EXPECT_FALSE(second.session->ReadJournal().Restorable());
+  }
+}
+
+TEST(CrawlResumeTest, NewOnlyPassesKnownCompaniesOverUnloaded) {
+  TempDir dir;
+  {
+    ProgramRun first(dir);
+    first.session->StartSearch();
+    first.RunToPageThree();
+    ASSERT_EQ(first.RowNames(), kAllRows);
+  }
+  ProgramRun plain(dir);  // off: every page is read again, as before
+  plain.session->StartSearch();
+  plain.RunToPageThree();
+  EXPECT_EQ(plain.RowNames(), kAllRows);
+
+  ProgramRun second(dir);
+  second.session->SetNewOnly(true);
+  second.session->StartSearch();
+  second.RunToPageThree();
+  EXPECT_TRUE(second.RowNames().empty());
+  // The page that gave no row is tried again; known ones are not loaded.
+  EXPECT_EQ(second.host.navigations,
+            (std::vector<std::string>{second.page1, "http://c.test/none", second.page2}));
+  EXPECT_EQ(second.session->KnownSkipped(), 3);
+}
+
+TEST(CrawlResumeTest, SavedRowsLeaveNothingToRestore) {
+  TempDir dir;
+  ProgramRun run(dir);
+  run.session->StartSearch();
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(run.clock.RunNextTick());
+  ASSERT_EQ(run.session->UnsavedRows(), 1);
+  run.session->SaveProgress();  // "进程"
+  EXPECT_EQ(run.session->UnsavedRows(), 0);
+  EXPECT_FALSE(run.session->ReadJournal().Restorable());
+  ASSERT_TRUE(run.clock.RunNextTick());  // "none": no row
+  ASSERT_TRUE(run.clock.RunNextTick());  // b
+  EXPECT_EQ(run.session->UnsavedRows(), 1);
+  EXPECT_TRUE(run.session->ReadJournal().Restorable());
+}
+
+// A new search in a later run does not overwrite an interrupted crawl's rows.
+TEST(CrawlResumeTest, NewSearchSetsAnInterruptedCrawlAsideFirst) {
+  TempDir dir;
+  {
+    ProgramRun first(dir);
+    first.session->StartSearch();
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(first.clock.RunNextTick());
+  }
+  ProgramRun second(dir);
+  second.session->StartSearch();
+  second.RunToPageThree();
+  std::size_t lists = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("crawl-journal-")) {
+      ++lists;
+      EXPECT_EQ(dir.Read(name), "http://c.test/a||||||||\r\n");
+    }
+  }
+  EXPECT_EQ(lists, 1u);
+  EXPECT_EQ(second.RowNames(), kAllRows);
+}
+
+TEST(CrawlResumeTest, SettingAsideKeepsTheRowsAsAList) {
+  TempDir dir;
+  {
+    ProgramRun first(dir);
+    first.session->StartSearch();
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(first.clock.RunNextTick());
+  }
+  ProgramRun second(dir);
+  const std::string list = second.session->SetJournalAside(second.session->ReadJournal());
+  EXPECT_EQ(dir.Read(list.substr(dir.path().size())), "http://c.test/a||||||||\r\n");
+  EXPECT_FALSE(second.session->ReadJournal().Restorable());
+}
+
+}  // namespace
+}  // namespace quorvana

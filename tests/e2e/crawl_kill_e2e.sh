@@ -1,0 +1,83 @@
+#!/bin/sh
+# A crawl of the sample portal killed with SIGKILL at random moments, then
+# resumed from its journal with `crawl --resume`. After each kill:
+#   - the restored rows ("resume: N rows") are the first N expected rows, and
+#     at least every row the killed crawl had written;
+#   - the resumed crawl's rows (restored first) equal the rows of a whole
+#     crawl byte for byte, none missing, none twice, and so does its "|"
+#     export;
+#   - a kill before the journal began, or after the crawl ended, leaves
+#     nothing to resume (exit status 1), and then the killed crawl's rows
+#     must be none, or all.
+# The kill takes the crawl's whole process group (browser engine, sample
+# portal), as a power cut would.
+#
+# usage: crawl_kill_e2e.sh CLI SAMPLEPORTAL WORKDIR [KILLS]
+set -eu
+
+cli=$1 portal_exe=$2 work=$3 kills=${4:-3}
+portal=阿里巴巴 keyword="深圳 机械" pages=2
+
+. "$(dirname "$0")/browser_env.sh"
+
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$run/killed.err" "$run/resumed.err"; do
+    [ ! -e "$f" ] || { echo "$f:" >&2; sed 's/^/  | /' "$f" >&2; }
+  done
+  exit 1
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+run=$work
+mkdir -p "$work/expected_data"
+"$portal_exe" --expected --portal "$portal" --keyword "$keyword" --pages "1-$pages" \
+  --data-dir "$work/expected_data" >"$work/expected.txt"
+total=$(wc -l <"$work/expected.txt")
+[ "$total" -gt 2 ] || fail "the sample portal expects too few rows"
+tr ';' '|' <"$work/expected.txt" >"$work/expected_list.txt"
+
+# Moments from the browser's start-up to past the crawl's end (some 20 s).
+moments=$(awk -v n="$kills" -v seed="$$" 'BEGIN { srand(seed); for (i = 0; i < n; i++) printf "%.1f ", 1 + rand() * 20 }')
+echo "kill moments (s): $moments"
+i=0
+for moment in $moments; do
+  i=$((i + 1))
+  run=$work/run$i
+  mkdir -p "$run/data" "$run/exports"
+  setsid "$cli" crawl --demo --portal "$portal" --keyword "$keyword" --pace 1 --pages "$pages" \
+    --data-dir "$run/data" --out "$run/killed.txt" 2>"$run/killed.err" &
+  pid=$!
+  sleep "$moment"
+  /bin/kill -KILL -- "-$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  killed=$(wc -l <"$run/killed.txt")
+
+  status=0
+  "$cli" crawl --demo --resume --data-dir "$run/data" --out "$run/resumed.txt" \
+    --exports "$run/exports" 2>"$run/resumed.err" || status=$?
+  if [ "$status" -eq 1 ] && grep -q "nothing to resume" "$run/resumed.err"; then
+    [ "$killed" -eq 0 ] || cmp -s "$work/expected.txt" "$run/killed.txt" ||
+      fail "kill at ${moment}s: nothing to resume, but $killed of $total rows were read"
+    echo "kill at ${moment}s: nothing to resume ($killed rows read)"
+    continue
+  fi
+  [ "$status" -eq 0 ] || fail "kill at ${moment}s: resume exit status $status"
+  restored=$(sed -n 's/^resume: \([0-9]*\) rows.*/\1/p' "$run/resumed.err")
+  [ -n "$restored" ] || fail "kill at ${moment}s: the resume did not say what it restored"
+  [ "$restored" -ge "$killed" ] ||
+    fail "kill at ${moment}s: $killed rows were read, only $restored restored"
+  head -n "$restored" "$work/expected.txt" >"$run/expected_head.txt"
+  head -n "$restored" "$run/resumed.txt" | cmp -s - "$run/expected_head.txt" ||
+    fail "kill at ${moment}s: the $restored restored rows are not the first expected rows"
+  cmp "$work/expected.txt" "$run/resumed.txt" ||
+    fail "kill at ${moment}s: the resumed crawl's rows differ from a whole crawl's"
+  cmp "$work/expected_list.txt" "$run/exports/list.txt" ||
+    fail "kill at ${moment}s: the resumed crawl's export differs from a whole crawl's"
+  echo "kill at ${moment}s: $killed rows read, $restored restored, $total in the end"
+  # Finished: nothing is left to resume.
+  rc=0
+  "$cli" crawl --demo --resume --data-dir "$run/data" 2>/dev/null || rc=$?
+  [ "$rc" -eq 1 ] || fail "a finished crawl could be resumed again"
+done

@@ -117,6 +117,8 @@ void CrawlController::LoadResultPage() {
   // Reset for every portal: a count left over from a stopped crawl's wait
   // would otherwise shorten the first wait of the new one.
   state_.poll_ticks = 0;
+  state_.empty_ticks = 0;
+  state_.waited_ms = 0;
   ArmAutosave();
   view_.SetCurrentPage(page);
   try {
@@ -139,6 +141,8 @@ void CrawlController::LoadNextContactPage() {
     state_.current_url = next;
     page_host_.ClearDocumentComplete();
     state_.poll_ticks = 0;
+    state_.empty_ticks = 0;
+    state_.waited_ms = 0;
     observer_->ContactPageLoading(state_.current_url);
     try {
       page_host_.Navigate(state_.current_url);
@@ -171,24 +175,55 @@ void CrawlController::ContinueCrawl(PageKind after) {
   }
 }
 
-bool CrawlController::PageReady(CrawlTimer& timer) {
-  if (!page_host_.HasDocument()) return false;  // keeps ticking
+CrawlController::Readiness CrawlController::PageReady(CrawlTimer& timer) {
+  // No crawl has started: nothing to read with, nothing to continue.
+  if (!state_.portal) {
+    if (page_host_.HasDocument()) timer.SetEnabled(false);
+    return Readiness::kWait;
+  }
+  state_.waited_ms += timer.Interval();
+  const bool has_document = page_host_.HasDocument();
+  const bool complete = has_document && page_host_.IsDocumentComplete();
+  // Stop ends the search at this tick: a page still loading is not waited
+  // for, while a complete one is still read.
+  if (state_.stop_requested && !complete) {
+    timer.SetEnabled(false);
+    page_host_.StopLoading();
+    return Readiness::kPassOver;
+  }
+  if (!has_document) {
+    if (state_.empty_ticks < kStalledTicks || state_.waited_ms < kGiveUpMs) {
+      ++state_.empty_ticks;
+      return Readiness::kWait;  // keeps ticking
+    }
+    timer.SetEnabled(false);
+    timer.SetInterval(PaceMs());
+    page_host_.StopLoading();
+    observer_->PageGivenUp(state_.current_url, state_.waited_ms);
+    return Readiness::kPassOver;
+  }
   timer.SetEnabled(false);
   timer.SetInterval(PaceMs());
-  if (page_host_.IsDocumentComplete() || state_.poll_ticks >= kStalledTicks) {
+  if (complete || state_.poll_ticks >= kStalledTicks) {
     state_.poll_ticks = 0;
-    // No crawl has started: nothing to read with, nothing to continue.
-    return state_.portal != nullptr;
+    // An error page carries a body, but no company and no result list.
+    if (page_host_.HttpStatus() >= 400) return Readiness::kPassOver;
+    return Readiness::kRead;
   }
   ++state_.poll_ticks;
   timer.SetEnabled(true);
-  return false;
+  return Readiness::kWait;
 }
 
 void CrawlController::PollResultPage() {
-  if (!PageReady(result_poll_)) return;
+  const Readiness readiness = PageReady(result_poll_);
+  if (readiness == Readiness::kWait) return;
   try {
-    readers_.harvest(state_.portal->id, hosts_, page_host_, state_.link_queue);
+    if (readiness == Readiness::kRead) {
+      readers_.harvest(state_.portal->id, hosts_, page_host_, state_.link_queue);
+    } else {
+      state_.link_queue.Clear();  // the last page's queue must not be walked again
+    }
     ContinueCrawl(PageKind::kResultPage);
   } catch (const std::exception&) {
     // The queue keeps what was harvested before the error.
@@ -202,11 +237,14 @@ void CrawlController::PollResultPage() {
 }
 
 void CrawlController::PollContactPage() {
-  if (!PageReady(contact_poll_)) return;
+  const Readiness readiness = PageReady(contact_poll_);
+  if (readiness == Readiness::kWait) return;
   try {
-    std::optional<CompanyRecord> record =
-        readers_.read_contact(state_.portal->id, page_host_, state_.current_url, state_.page_text);
-    if (record) results_.AppendRecord(*record);
+    if (readiness == Readiness::kRead) {
+      std::optional<CompanyRecord> record = readers_.read_contact(
+          state_.portal->id, page_host_, state_.current_url, state_.page_text);
+      if (record) results_.AppendRecord(*record);
+    }
     ContinueCrawl(PageKind::kContactPage);
   } catch (const std::exception&) {
     if (state_.stop_requested) {

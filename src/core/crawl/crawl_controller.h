@@ -59,6 +59,8 @@ struct CrawlState {
   std::string current_url;  // the address last sent to Navigate
   int link_cursor = 0;      // index of the next link_queue entry to load
   int poll_ticks = 0;       // ticks waited with a document not yet complete
+  int empty_ticks = 0;      // ticks waited without any document
+  int waited_ms = 0;        // time waited for the current page, tick by tick
   bool stop_requested = false;
   LinkQueue link_queue;
   text::PageLines page_text;
@@ -74,6 +76,9 @@ class CrawlObserver {
   virtual void ResultPageLoading(int page) {}
   virtual void ContactPageLoading(const std::string& url) {}
   virtual void SearchFinished() {}
+  // The page at `url` brought no document within the wait limit and was
+  // given up; the crawl goes on as after a page without a row.
+  virtual void PageGivenUp(const std::string& url, int waited_ms) {}
 };
 
 // The two readers, replaceable so that the controller can be tested apart
@@ -93,6 +98,10 @@ class CrawlController {
   static constexpr int kFirstContactPollMs = 8000;
   // Ticks with a document that is not complete before a page is read anyway.
   static constexpr int kStalledTicks = 20;
+  // A page without any document is given up after kStalledTicks ticks, and
+  // no sooner than this: a server or a page script that never lets a
+  // document appear must not hold the crawl for ever.
+  static constexpr int kGiveUpMs = 30000;
 
   enum class PageKind { kResultPage, kContactPage };
 
@@ -112,7 +121,8 @@ class CrawlController {
   // the start page is above the highest page. Nothing for a box text that
   // names no searchable portal.
   void StartSearch();
-  // Stop ("终止"): asks the running crawl to finish at its next ContinueCrawl.
+  // Stop ("终止"): asks the running crawl to finish at its next ContinueCrawl,
+  // or at the next poll tick when the page awaited is not complete by then.
   // Nothing unless a search is running.
   void RequestStop();
 
@@ -136,9 +146,11 @@ class CrawlController {
  private:
   int PaceMs() const;
   void ArmAutosave();
-  // The part of a poll tick common to both polls. Returns whether the page
-  // is to be read now.
-  bool PageReady(CrawlTimer& timer);
+  enum class Readiness { kWait, kRead, kPassOver };
+  // The part of a poll tick common to both polls: whether to keep waiting,
+  // read the page now, or pass it over without reading it (no document
+  // within the limit, an HTTP error status, or a Stop during the wait).
+  Readiness PageReady(CrawlTimer& timer);
 
   PageHost& page_host_;
   CrawlTimer& result_poll_;

@@ -76,6 +76,11 @@ void HeadlessCrawl::ContactPageLoading(const std::string& url) {
             << text::GbkToUtf8(url) << std::endl;
 }
 
+void HeadlessCrawl::PageGivenUp(const std::string& url, int waited_ms) {
+  progress_ << "given up after " << waited_ms / 1000
+            << " s without a document: " << text::GbkToUtf8(url) << std::endl;
+}
+
 void HeadlessCrawl::SearchFinished() {
   progress_ << "rows: " << rows_written_ << std::endl;
   End(output_failed_ ? Outcome::kOutputFailed : Outcome::kFinished);

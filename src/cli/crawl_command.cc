@@ -95,7 +95,7 @@ class CrawlCommand final : public Command {
   const char* Help() const override {
     return "crawl --portal NAME --keyword TEXT [--start P] [--pace S] [--pages N]\n"
            "      [--out FILE] [--demo] [--demo-log FILE] [--save-settings]\n"
-           "      [--exports DIR]\n"
+           "      [--exports DIR] [--load-images]\n"
            "      crawl N result pages (default 1) from page P (default 1) at one page\n"
            "      per S seconds (default 8) in the browser engine, without a window;\n"
            "      write each row as it is read, its nine fields joined by \";\" (GBK,\n"
@@ -107,10 +107,13 @@ class CrawlCommand final : public Command {
            "      ends (also by Ctrl-C), write every row read into the existing folder\n"
            "      DIR as the window's exports do: list.txt (\"|\" list), records.csv,\n"
            "      column1.txt ... column5.txt (telephone, mobile, fax, web site, member\n"
-           "      code). As root, set QTWEBENGINE_DISABLE_SANDBOX=1 (the browser's\n"
-           "      sandbox cannot start).";
+           "      code). Pages are loaded as text: no images, media, fonts or frames\n"
+           "      unless --load-images. As root, set QTWEBENGINE_DISABLE_SANDBOX=1 (the\n"
+           "      browser's sandbox cannot start).";
   }
-  std::vector<std::string> Flags() const override { return {"demo", "save-settings"}; }
+  std::vector<std::string> Flags() const override {
+    return {"demo", "save-settings", "load-images"};
+  }
   std::vector<std::string> Options() const override {
     return {"portal", "keyword", "start", "pace", "pages", "out", "demo-log", "exports"};
   }
@@ -157,7 +160,7 @@ class CrawlCommand final : public Command {
       demo.Start({ExecutableFolder(), setup.data_folder, args.Get("demo-log")});
       err << "demo: sample portal on 127.0.0.1:" << demo.port() << std::endl;
     }
-    return Crawl(setup, rows, exports, err);
+    return Crawl(setup, rows, exports, args.Has("load-images"), err);
   }
 
  private:
@@ -175,9 +178,17 @@ class CrawlCommand final : public Command {
   }
 
   static int Crawl(const browser::HeadlessCrawlSetup& setup, std::ostream& rows,
-                   const std::optional<std::string>& exports, std::ostream& err) {
+                   const std::optional<std::string>& exports, bool load_images, std::ostream& err) {
     browser::HeadlessSession session(QStringLiteral("quorvana"), setup.data_folder);
     browser::HeadlessCrawl crawl(session.page_host(), setup, rows, err);
+    browser::WebPageHost& host = session.page_host();
+    host.SetCrawlActive(
+        [&crawl] { return crawl.outcome() == browser::HeadlessCrawl::Outcome::kRunning; });
+    host.SetLoadEverything(load_images);
+    QObject::connect(&host, &browser::WebPageHost::pageScriptRefused, &crawl,
+                     [&err](const QString& what) {
+                       err << "page script refused: " << what.toStdString() << std::endl;
+                     });
     QObject::connect(&crawl, &browser::HeadlessCrawl::ended, &crawl, [&] {
       session.Finish(crawl.outcome() == browser::HeadlessCrawl::Outcome::kFinished);
     });

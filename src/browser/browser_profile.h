@@ -18,8 +18,9 @@ namespace quorvana::browser {
 QWebEngineProfile* CreateBrowserProfile(const std::string& data_folder, QObject* parent = nullptr);
 
 // While text-only, blocks the requests a crawl never reads: images, media,
-// fonts, plugin objects and subframes. A page of a thousand iframes or of
-// large pictures then costs the renderer no more than its text. Installed
+// fonts and plugin objects. Subframes are let through: a blocked frame still
+// gets an error document, which costs the renderer more than the frame's
+// own small page did (measured with a thousand iframes). Installed
 // on a page; the flag may be flipped between two loads of that page (it is
 // read wherever the engine calls the filter, hence atomic).
 class TextOnlyFilter final : public QWebEngineUrlRequestInterceptor {

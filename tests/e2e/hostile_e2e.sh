@@ -6,7 +6,7 @@
 #     byte: every ordinary company around a hostile page, each readable
 #     hostile page under its own address, nothing of a page that must fail;
 #   - the peak memory of the crawl's process tree (quorvana-cli and its
-#     browser processes, sampled) stays under MEM_MB.
+#     browser processes, sampled) stays under MEM_MB; 0: only reported.
 #
 # usage: hostile_e2e.sh CLI HOSTILEPORTAL WORKDIR LIMIT MEM_MB SCENARIO,...
 set -eu
@@ -68,7 +68,7 @@ echo "scenarios $scenarios: ${elapsed} s, peak ${peak} kB" >&2
 cat "$progress" >&2
 [ "$status" -eq 0 ] || fail "crawl exit status $status"
 [ "$elapsed" -le "$limit" ] || fail "the crawl took ${elapsed} s, more than $limit s"
-[ "$peak" -le $((mem_limit_mb * 1024)) ] || fail "peak memory ${peak} kB over $mem_limit_mb MB"
+[ "$mem_limit_mb" -eq 0 ] || [ "$peak" -le $((mem_limit_mb * 1024)) ] || fail "peak memory ${peak} kB over $mem_limit_mb MB"
 
 "$portal_exe" --expected --scenarios "$scenarios" >"$work/expected.txt"
 cmp "$work/expected.txt" "$out" || {

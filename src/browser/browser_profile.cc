@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
 #include <optional>
 
 namespace quorvana::browser {
@@ -54,6 +55,25 @@ QWebEngineProfile* CreateBrowserProfile(const std::string& data_folder, QObject*
   profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
   profile->settings()->setDefaultTextEncoding(QStringLiteral("GBK"));
   return profile;
+}
+
+TextOnlyFilter::TextOnlyFilter(QObject* parent) : QWebEngineUrlRequestInterceptor(parent) {}
+
+void TextOnlyFilter::interceptRequest(QWebEngineUrlRequestInfo& info) {
+  if (!text_only_) return;
+  switch (info.resourceType()) {
+    case QWebEngineUrlRequestInfo::ResourceTypeImage:
+    case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+    case QWebEngineUrlRequestInfo::ResourceTypeFontResource:
+    case QWebEngineUrlRequestInfo::ResourceTypeObject:
+    case QWebEngineUrlRequestInfo::ResourceTypePluginResource:
+    case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+      info.block(true);
+      ++blocked_;
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace quorvana::browser

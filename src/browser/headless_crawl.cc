@@ -100,6 +100,11 @@ void HeadlessCrawl::ContactPageKnown(const std::string& url, int index) {
             << " " << text::GbkToUtf8(url) << std::endl;
 }
 
+void HeadlessCrawl::PageGivenUp(const std::string& url, int waited_ms) {
+  progress_ << "given up after " << waited_ms / 1000
+            << " s without a document: " << text::GbkToUtf8(url) << std::endl;
+}
+
 void HeadlessCrawl::SearchFinished() {
   progress_ << "rows: " << rows_written_ << std::endl;
   if (setup_.new_only) progress_ << "known skipped: " << session_->KnownSkipped() << std::endl;

@@ -4,7 +4,8 @@
 // Every row is written the moment it is appended, as its autosave line (the
 // nine GBK fields joined by ";", CR LF) and flushed, so rows already read
 // survive a Stop, a Ctrl-C or a crash. Progress goes to `progress` in UTF-8:
-// "page <n>", "contact <i>/<n> <address>", "rows: <n>". The crawl reads
+// "page <n>", "contact <i>/<n> <address>", "given up after <s> s without a
+// document: <address>", "rows: <n>". The crawl reads
 // `pages` result pages from the start page, then stops itself as "终止"
 // would, just before the next result page would load.
 //
@@ -99,6 +100,7 @@ class HeadlessCrawl final : public QObject,
   void ContactPageLoading(const std::string& url, int index, int queue_size) override;
   void SearchFinished() override;
   void ContactPageKnown(const std::string& url, int index) override;
+  void PageGivenUp(const std::string& url, int waited_ms) override;
   // ResultsListener: the row writer.
   void RowAppended(std::size_t row, int record_count) override;
 

@@ -6,6 +6,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 
+#include "browser/browser_profile.h"
+#include "browser/crawl_page.h"
 #include "browser/gbk_qt.h"
 #include "io/error.h"
 
@@ -29,7 +31,7 @@ const QString kSnapshotScript = QStringLiteral(R"JS(
     for (var i = 0; i < document.links.length; ++i) links.push(String(document.links[i].href));
   }
   return {token: token, href: String(location.href), text: body ? body.innerText : null,
-          links: links};
+          links: links, ready: document.readyState};
 })()
 )JS");
 
@@ -38,14 +40,14 @@ bool IsText(const QVariant& value) { return value.typeId() == QMetaType::QString
 }  // namespace
 
 WebPageHost::WebPageHost(QWebEngineProfile* profile, QObject* parent)
-    : QObject(parent), profile_(profile) {
+    : QObject(parent), profile_(profile), filter_(new TextOnlyFilter(this)) {
   refresh_timer_.setInterval(kRefreshMs);
   connect(&refresh_timer_, &QTimer::timeout, this, &WebPageHost::OnRefresh);
   request_timeout_.setSingleShot(true);
   request_timeout_.setInterval(kScriptTimeoutMs);
   // A script that never answers (page torn down, renderer hung) must not
   // block every later snapshot.
-  connect(&request_timeout_, &QTimer::timeout, this, [this] { request_in_flight_ = false; });
+  connect(&request_timeout_, &QTimer::timeout, this, &WebPageHost::OnScriptTimeout);
   completion_timer_.setSingleShot(true);
   completion_timer_.setInterval(kCompleteWithoutScriptMs);
   connect(&completion_timer_, &QTimer::timeout, this, &WebPageHost::CompleteWithoutScript);
@@ -59,14 +61,33 @@ WebPageHost::~WebPageHost() {
   delete page;
 }
 
+void WebPageHost::UpdateFilter() { filter_->SetTextOnly(Crawling() && !load_everything_); }
+
 void WebPageHost::CreatePage() {
-  page_ = new QWebEnginePage(profile_, this);
+  auto* page = new CrawlPage(
+      profile_, [this] { return Crawling(); }, this);
+  page_ = page;
+  page_->setUrlRequestInterceptor(filter_);
   connect(page_, &QWebEnginePage::loadingChanged, this, &WebPageHost::OnLoadingChanged);
+  connect(page, &CrawlPage::scriptDialogAnswered, this,
+          [this](const QString& kind, const QString& message) {
+            emit pageScriptRefused(kind + QStringLiteral(" \"") + message.left(80) +
+                                   QStringLiteral("\" answered without a window"));
+          });
+  connect(page, &CrawlPage::navigationRefused, this, [this](const QUrl& url) {
+    refused_.append(url);
+    emit pageScriptRefused(QStringLiteral("navigation to ") + url.toString() +
+                           QStringLiteral(" refused"));
+    if (started_ && !finished_) FailCutShort();
+  });
+  connect(page, &CrawlPage::popupRefused, this,
+          [this] { emit pageScriptRefused(QStringLiteral("popup refused")); });
   // Links that want a new window open here, as they would in one browser
-  // control: the user's login clicks must not vanish.
+  // control: the user's login clicks must not vanish. During a crawl the
+  // page refuses them (CrawlPage::createWindow).
   connect(page_, &QWebEnginePage::newWindowRequested, this,
           [this](QWebEngineNewWindowRequest& request) {
-            if (page_) request.openIn(page_);
+            if (page_ && !Crawling()) request.openIn(page_);
           });
   loads_on_page_ = 0;
 }
@@ -80,13 +101,26 @@ void WebPageHost::ReplacePage() {
   emit pageReplaced(page_);
   old->deleteLater();
   last_token_.clear();
+  // The old page's script answers are dropped; a question left open there
+  // must not hold back the new page's.
+  request_in_flight_ = false;
+  request_timeout_.stop();
+  renderer_silent_ = false;
 }
 
 void WebPageHost::Navigate(const std::string& address) {
   const QUrl url(FromGbk(address), QUrl::TolerantMode);
   if (!url.isValid() || url.isEmpty()) throw Error("Invalid URL: " + address);
   if (recycle_after_ > 0 && loads_on_page_ >= recycle_after_) ReplacePage();
+  // A renderer that stopped answering (a script looping for ever) would hold
+  // this load as well.
+  if (renderer_silent_) ReplacePage();
+  restarted_ = false;
+  refused_.clear();
+  StartLoad(url);
+}
 
+void WebPageHost::StartLoad(const QUrl& url) {
   const quint64 generation = ++generation_;
   stale_token_ = snapshot_ ? snapshot_->token : last_token_;
   snapshot_.reset();
@@ -94,8 +128,11 @@ void WebPageHost::Navigate(const std::string& address) {
   started_ = false;
   finished_ = false;
   final_snapshot_ = false;
+  await_ready_ = false;
+  http_status_ = 0;
   gate_open_ = false;
   completion_timer_.stop();
+  UpdateFilter();
   // Posted before load(): everything queued ahead of it belongs to the
   // previous load.
   QMetaObject::invokeMethod(
@@ -109,25 +146,92 @@ void WebPageHost::Navigate(const std::string& address) {
   refresh_timer_.start();
 }
 
+void WebPageHost::OnScriptTimeout() {
+  request_in_flight_ = false;
+  // Busy with an endless script, most likely: the next Navigate and
+  // StopLoading do not wait on this renderer.
+  renderer_silent_ = true;
+  // The awaited page has not even committed: the renderer is held by the
+  // last page's script and would hold this load for ever. Started over once
+  // on a fresh page. A page that hangs its own renderer after committing is
+  // left to the crawl's wait limit (StopLoading).
+  auto* page = static_cast<CrawlPage*>(page_);
+  if (page && !page->Committed() && !final_snapshot_ && !snapshot_ && !restarted_ &&
+      !requested_.isEmpty()) {
+    restarted_ = true;
+    ReplacePage();
+    StartLoad(requested_);
+  }
+}
+
+void WebPageHost::StopLoading() {
+  if (!page_) return;
+  refresh_timer_.stop();
+  completion_timer_.stop();
+  // Late signals and answers of the page given up must not count for it.
+  ++generation_;
+  started_ = false;
+  if (renderer_silent_) {
+    ReplacePage();
+  } else {
+    page_->triggerAction(QWebEnginePage::Stop);
+  }
+}
+
 void WebPageHost::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
   if (!gate_open_) return;
+  // During a crawl only the crawl's own load counts. The page's attempts to
+  // move itself on are refused (CrawlPage), but the engine may still report
+  // their start and end; they must neither restart the wait nor end it.
+  const bool crawling = Crawling();
+  if (crawling && refused_.contains(info.url())) {
+    // The engine may end the crawl's own load with the refused one's report
+    // and send none of its own: the document is complete once it says so.
+    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && started_ && !finished_) {
+      finished_ = true;
+      await_ready_ = true;
+      refresh_timer_.start();
+    }
+    return;
+  }
   if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+    if (crawling && started_) return;
     // Ours, or one the user started in the page (a link, a login form).
     started_ = true;
     finished_ = false;
     final_snapshot_ = false;
+    await_ready_ = false;
+    http_status_ = 0;
+    UpdateFilter();
     completion_timer_.stop();
     refresh_timer_.start();
     return;
   }
   if (!started_) return;  // the end of a load begun before this generation
+  if (crawling && finished_) return;
   // Succeeded, failed (an HTTP error page with a body included) or stopped:
   // the document is complete either way. The mark is set once a snapshot
   // taken after this point is in, so a reader never sees half a page.
   finished_ = true;
+  if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+    http_status_ = info.errorCode();
+  } else if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+    http_status_ = 200;
+  }
   completion_timer_.start();
   if (!request_in_flight_) RequestSnapshot();
   refresh_timer_.start();
+}
+
+void WebPageHost::FailCutShort() {
+  // The engine stops parsing a document that starts to leave: what it holds
+  // is part of a page. It counts as failed, like a document without a body,
+  // rather than give a row of half a page.
+  ++generation_;  // its snapshots still on the way are not this document
+  finished_ = true;
+  snapshot_ = Snapshot{QString(), requested_.toString(), std::nullopt, std::nullopt};
+  MarkComplete();
+  emit snapshotTaken();
 }
 
 void WebPageHost::MarkComplete() {
@@ -178,6 +282,7 @@ void WebPageHost::OnSnapshot(quint64 generation, quint64 request, bool after_fin
     request_in_flight_ = false;
     request_timeout_.stop();
   }
+  renderer_silent_ = false;
   if (generation != generation_) return;
   const QVariantMap map = result.toMap();
   const QString token = map.value(QStringLiteral("token")).toString();
@@ -209,7 +314,9 @@ void WebPageHost::OnSnapshot(quint64 generation, quint64 request, bool after_fin
   }
   snapshot_ = std::move(snapshot);
   last_token_ = token;
-  if (after_finish && finished_) MarkComplete();
+  const bool ready =
+      !await_ready_ || map.value(QStringLiteral("ready")).toString() == QLatin1String("complete");
+  if (after_finish && finished_ && ready) MarkComplete();
   emit snapshotTaken();
   // An answer to a question asked before the load finished: ask once more
   // for the finished document.

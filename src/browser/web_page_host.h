@@ -19,6 +19,22 @@
 // The renderer's memory lives with the QWebEnginePage, so the page is
 // replaced on the same profile every `recycle_after` loads. Pages are deleted
 // before the profile, which must outlive the host.
+//
+// Hostile pages. While a crawl runs (SetCrawlActive) the page's script
+// dialogs are answered without a window and its popups refused (CrawlPage),
+// and the page may not navigate itself away: the document read is always the
+// one the crawl navigated to, after its server's redirects. A move after the
+// load (meta refresh, location change) is refused and the loaded document
+// read; a move while the page still loads has already cut its document short,
+// so that page counts as failed (a document without body or links). Both are
+// reported by pageScriptRefused. The page loads text only (TextOnlyFilter)
+// unless SetLoadEverything. A renderer held by an endless page script would
+// hold the next page too: once the snapshot script gets no answer in time,
+// StopLoading and the next Navigate replace the page instead of waiting on
+// it, and an awaited page that has not committed is started over once on a
+// fresh page.
+// HttpStatus is the main frame's status as the engine reports it at the end
+// of the load.
 #pragma once
 
 #include <QObject>
@@ -26,6 +42,7 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +54,8 @@ class QWebEnginePage;
 class QWebEngineProfile;
 
 namespace quorvana::browser {
+
+class TextOnlyFilter;
 
 class WebPageHost final : public QObject, public PageHost {
   Q_OBJECT
@@ -56,6 +75,12 @@ class WebPageHost final : public QObject, public PageHost {
   // pageReplaced to show the next one.
   QWebEnginePage* page() const { return page_; }
   void SetRecycleAfter(int loads) { recycle_after_ = loads; }
+  // Whether a crawl runs; asked at every navigation, script dialog, popup and
+  // self-navigation. Unset: never (the page behaves as a browser's).
+  void SetCrawlActive(std::function<bool()> active) { crawl_active_ = std::move(active); }
+  // During a crawl, load images, media, fonts and subframes too.
+  void SetLoadEverything(bool load) { load_everything_ = load; }
+  TextOnlyFilter& filter() const { return *filter_; }
 
   // PageHost
   void Navigate(const std::string& address) override;
@@ -65,6 +90,10 @@ class WebPageHost final : public QObject, public PageHost {
   std::string BodyText() override;
   int LinkCount() override;
   std::string LinkAt(int index) override;
+  // 200 for a load that succeeded (the engine names no other success code),
+  // the status of an HTTP error page, 0 while loading or for other failures.
+  int HttpStatus() const override { return http_status_; }
+  void StopLoading() override;
 
   // The address of the current snapshot, for tests and the status line.
   QString SnapshotAddress() const { return snapshot_ ? snapshot_->href : QString(); }
@@ -77,6 +106,9 @@ class WebPageHost final : public QObject, public PageHost {
   // The page was replaced by `page` (every `recycle_after` loads); the old
   // one is deleted later.
   void pageReplaced(QWebEnginePage* page);
+  // During a crawl the page's script tried what a crawl refuses (a dialog, a
+  // popup, leaving its document): one line saying what, for a report.
+  void pageScriptRefused(const QString& what);
 
  private:
   struct Snapshot {
@@ -86,19 +118,27 @@ class WebPageHost final : public QObject, public PageHost {
     std::optional<std::vector<std::string>> links;  // GBK; none: no link list
   };
 
+  bool Crawling() const { return crawl_active_ && crawl_active_(); }
+  void UpdateFilter();
   void CreatePage();
   void ReplacePage();
+  void StartLoad(const QUrl& url);
+  void OnScriptTimeout();
   void OnLoadingChanged(const QWebEngineLoadingInfo& info);
   void OnRefresh();
   void RequestSnapshot();
   void OnSnapshot(quint64 generation, quint64 request, bool after_finish, const QVariant& result);
   void MarkComplete();
+  void FailCutShort();
   void CompleteWithoutScript();
 
   QWebEngineProfile* profile_;
   QWebEnginePage* page_ = nullptr;
   int recycle_after_ = kDefaultRecycleAfter;
   int loads_on_page_ = 0;
+  std::function<bool()> crawl_active_;
+  bool load_everything_ = false;
+  TextOnlyFilter* filter_;
 
   quint64 generation_ = 0;
   // Closed from Navigate until the queued marker of its generation arrives:
@@ -107,7 +147,12 @@ class WebPageHost final : public QObject, public PageHost {
   bool started_ = false;         // a load of this generation has started
   bool finished_ = false;        // ... and has finished
   bool final_snapshot_ = false;  // a snapshot taken after the finish arrived
+  bool await_ready_ = false;     // ... and the document must say it is complete
   QUrl requested_;
+  QList<QUrl> refused_;           // self-navigations refused since the last Navigate
+  bool restarted_ = false;        // the awaited load was started over on a fresh page
+  bool renderer_silent_ = false;  // the last snapshot script got no answer in time
+  int http_status_ = 0;
   QString stale_token_;  // the document shown when Navigate was called
   QString last_token_;
   bool document_complete_ = false;

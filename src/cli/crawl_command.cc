@@ -86,9 +86,9 @@ class CrawlCommand final : public Command {
   const char* Help() const override {
     return "crawl --portal NAME --keyword TEXT [--start P] [--pace S] [--pages N]\n"
            "      [--out FILE] [--demo] [--demo-log FILE] [--save-settings]\n"
-           "      [--exports DIR] [--new-only]\n"
+           "      [--exports DIR] [--new-only] [--load-images]\n"
            "crawl --resume [--out FILE] [--demo] [--demo-log FILE] [--save-settings]\n"
-           "      [--exports DIR] [--new-only]\n"
+           "      [--exports DIR] [--new-only] [--load-images]\n"
            "      crawl N result pages (default 1) from page P (default 1) at one page\n"
            "      per S seconds (default 8) in the browser engine, without a window;\n"
            "      write each row as it is read, its nine fields joined by \";\" (GBK,\n"
@@ -100,7 +100,8 @@ class CrawlCommand final : public Command {
            "      ends (also by Ctrl-C), write every row read into the existing folder\n"
            "      DIR as the window's exports do: list.txt (\"|\" list), records.csv,\n"
            "      records.xlsx (Excel workbook), column1.txt ... column5.txt (telephone,\n"
-           "      mobile, fax, web site, member code). As root, set\n"
+           "      mobile, fax, web site, member code). Pages are loaded as text: no\n"
+           "      images, media or fonts unless --load-images. As root, set\n"
            "      QTWEBENGINE_DISABLE_SANDBOX=1 (the browser's sandbox cannot start).\n"
            "      Every row also goes, as it is read, to the crawl journal in the data\n"
            "      folder (crawl-journal.dat). --resume: go on with the crawl that the\n"
@@ -112,7 +113,7 @@ class CrawlCommand final : public Command {
            "      the data folder).";
   }
   std::vector<std::string> Flags() const override {
-    return {"demo", "save-settings", "resume", "new-only"};
+    return {"demo", "save-settings", "resume", "new-only", "load-images"};
   }
   std::vector<std::string> Options() const override {
     return {"portal", "keyword", "start", "pace", "pages", "out", "demo-log", "exports"};
@@ -174,7 +175,7 @@ class CrawlCommand final : public Command {
       demo.Start({ExecutableFolder(), setup.data_folder, args.Get("demo-log")});
       err << "demo: sample portal on 127.0.0.1:" << demo.port() << std::endl;
     }
-    return Crawl(setup, rows, exports, err);
+    return Crawl(setup, rows, exports, args.Has("load-images"), err);
   }
 
  private:
@@ -222,9 +223,17 @@ class CrawlCommand final : public Command {
   }
 
   static int Crawl(const browser::HeadlessCrawlSetup& setup, std::ostream& rows,
-                   const std::optional<std::string>& exports, std::ostream& err) {
+                   const std::optional<std::string>& exports, bool load_images, std::ostream& err) {
     browser::HeadlessSession session(QStringLiteral("quorvana"), setup.data_folder);
     browser::HeadlessCrawl crawl(session.page_host(), setup, rows, err);
+    browser::WebPageHost& host = session.page_host();
+    host.SetCrawlActive(
+        [&crawl] { return crawl.outcome() == browser::HeadlessCrawl::Outcome::kRunning; });
+    host.SetLoadEverything(load_images);
+    QObject::connect(&host, &browser::WebPageHost::pageScriptRefused, &crawl,
+                     [&err](const QString& what) {
+                       err << "page script refused: " << what.toStdString() << std::endl;
+                     });
     QObject::connect(&crawl, &browser::HeadlessCrawl::ended, &crawl, [&] {
       session.Finish(crawl.outcome() == browser::HeadlessCrawl::Outcome::kFinished);
     });

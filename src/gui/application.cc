@@ -13,6 +13,7 @@
 #include "browser/web_page_host.h"
 #include "crawl/crawl_session.h"
 #include "crawl/portal_profile.h"
+#include "crawl/crawl_controller.h"
 #include "gui/about/about_box.h"
 #include "gui/about/maker_commands.h"
 #include "gui/about/url_opener.h"
@@ -73,6 +74,8 @@ Application::Application(const std::string& data_dir_option) {
   main_window_ = std::make_unique<MainWindow>(dialogs_, *page_host_, view,
                                               MainWindowSetup{data_folder_, hosts_});
   MainWindow& window = *main_window_;
+  // While a search runs, page scripts get no dialogs or popups and pages load as text.
+  page_host_->SetCrawlActive([&window] { return window.crawl().IsRunning(); });
   about_box_ = std::make_unique<AboutBox>(DesktopUrlOpener(), &window);
   converter_ = std::make_unique<FieldConverterWindow>(dialogs_, &window);
   fax_tidier_ = std::make_unique<FaxTidierWindow>(dialogs_, &window);

@@ -1,7 +1,10 @@
 // The WebEngine page host against a local HTTP server serving GBK pages, as
 // the portals do: body text and links come back as the page has them, in GBK;
-// an HTTP error page with a body still completes; a stale load never answers
-// for the next page; a refused connection does not leave the crawl waiting.
+// an HTTP error page with a body still completes, with its status; a stale
+// load never answers for the next page; a refused connection does not leave
+// the crawl waiting. During a crawl, hostile pages neither stop it nor put
+// another document under the navigated address, and a renderer hung by a
+// page's script does not hold the next page.
 #include "browser/web_page_host.h"
 
 #include <httplib.h>
@@ -17,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "browser/browser_profile.h"
 #include "browser/gbk_qt.h"
 #include "io/error.h"
 #include "text/gbk_text.h"
@@ -61,6 +65,35 @@ class LocalSite {
     server_.Get("/fast.html", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(Page(QStringLiteral(u"<div>快页面</div>")), "text/html; charset=gbk");
     });
+    // Pages that try to take the crawl elsewhere or hold it; /other.html is
+    // where they would send it.
+    server_.Get("/other.html", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(Page(QStringLiteral(u"<div>别的公司</div>")), "text/html; charset=gbk");
+    });
+    server_.Get("/redirect.html", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("/fast.html");
+    });
+    Script("/alert.html", u"<div>提示页</div><script>alert('x');</script><div>之后</div>");
+    Script("/confirm.html",
+           u"<div id=a>确认页</div><script>document.getElementById('a').textContent ="
+           u" confirm('x') ? 'yes' : 'no';</script>");
+    Script("/prompt.html",
+           u"<div id=a>输入页</div><script>document.getElementById('a').textContent ="
+           u" String(prompt('x', 'd'));</script>");
+    Script("/popup.html", u"<div>弹窗页</div><script>window.open('/other.html');</script>");
+    Script("/refresh.html",
+           u"<div>刷新页</div><script>window.addEventListener('load', function () {"
+           u" var m = document.createElement('meta'); m.httpEquiv = 'refresh';"
+           u" m.content = '0;url=/other.html'; document.head.appendChild(m); });</script>");
+    Script("/moves.html",
+           u"<div>跳转页</div><script>location.href = '/other.html';</script>"
+           u"<div>之后</div>");
+    Script("/loop_after_load.html",
+           u"<div>死循环</div><script>window.addEventListener('load', function () {"
+           u" setTimeout(function () { while (true) {} }, 200); });</script>");
+    Script("/loop_parse.html", u"<script>while (true) {}</script><div>死循环</div>");
+    Script("/frames.html",
+           u"<div>框架页</div><iframe src=\"/other.html\"></iframe><img src=\"/pic.png\">");
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
@@ -73,6 +106,13 @@ class LocalSite {
   }
 
  private:
+  void Script(const char* path, const char16_t* body) {
+    const std::string page = Page(QString::fromUtf16(body));
+    server_.Get(path, [page](const httplib::Request&, httplib::Response& res) {
+      res.set_content(page, "text/html; charset=gbk");
+    });
+  }
+
   httplib::Server server_;
   int port_ = 0;
   std::thread thread_;
@@ -129,6 +169,120 @@ class WebPageHostTest final : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
     QCOMPARE(host_->BodyText(), Gbk(u"页面不存在"));
     QCOMPARE(host_->LinkCount(), 0);
+    QCOMPARE(host_->HttpStatus(), 404);
+
+    host_->ClearDocumentComplete();
+    host_->Navigate(site_.Url("/fast.html"));
+    QCOMPARE(host_->HttpStatus(), 0);  // not yet known
+    QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
+    QCOMPARE(host_->HttpStatus(), 200);
+  }
+
+  // During a crawl the document read is always the one navigated to: its
+  // script's dialogs, popups and moves elsewhere are refused and reported. A
+  // move while the page still loads cuts its document short: that page
+  // counts as failed, a document without body (no text: the reader's error).
+  void hostilePageDuringACrawl_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("report");
+    auto row = [](const char* name, const char* path, const char16_t* text, const char* report) {
+      QTest::newRow(name) << QString::fromLatin1(path) << QString::fromUtf16(text)
+                          << QString::fromLatin1(report);
+    };
+    row("alert", "/alert.html", u"提示页\n之后", "alert \"x\"");
+    row("confirm", "/confirm.html", u"no", "confirm \"x\"");
+    row("prompt", "/prompt.html", u"null", "prompt \"x\"");
+    row("popup", "/popup.html", u"弹窗页", "popup refused");
+    row("meta refresh after load", "/refresh.html", u"刷新页", "navigation to");
+    row("location change while parsing", "/moves.html", u"", "navigation to");
+  }
+  void hostilePageDuringACrawl() {
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    QFETCH(QString, report);
+    host_->SetCrawlActive([] { return true; });
+    QStringList reports;
+    connect(host_.get(), &WebPageHost::pageScriptRefused, this,
+            [&reports](const QString& what) { reports.append(what); });
+    const std::string url = site_.Url(path.toUtf8().constData());
+    host_->Navigate(url);
+    QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
+    QTest::qWait(1000);  // a refresh or move would have landed by now
+    if (text.isEmpty()) {
+      QVERIFY_THROWS_EXCEPTION(quorvana::Error, host_->BodyText());
+      QVERIFY_THROWS_EXCEPTION(quorvana::Error, host_->LinkCount());
+    } else {
+      QCOMPARE(host_->BodyText(), ToGbk(text));
+    }
+    QCOMPARE(host_->SnapshotAddress(), QString::fromStdString(url));
+    QCOMPARE(host_->page()->url().toString(), QString::fromStdString(url));
+    QTRY_VERIFY_WITH_TIMEOUT(!reports.isEmpty(), 5000);
+    QVERIFY2(reports.first().startsWith(report), qPrintable(reports.first()));
+  }
+
+  // The server's redirect is followed during a crawl: the document it leads
+  // to is the one navigated to.
+  void serverRedirectIsFollowedDuringACrawl() {
+    host_->SetCrawlActive([] { return true; });
+    host_->Navigate(site_.Url("/redirect.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
+    QCOMPARE(host_->BodyText(), Gbk(u"快页面"));
+    QCOMPARE(host_->HttpStatus(), 200);
+  }
+
+  // Outside a crawl (the login page) a page may move on as in a browser.
+  void pageMovesOnOutsideACrawl() {
+    host_->Navigate(site_.Url("/moves.html"));
+    QTRY_COMPARE_WITH_TIMEOUT(host_->page()->url().toString(),
+                              QString::fromStdString(site_.Url("/other.html")), kLoadTimeoutMs);
+  }
+
+  // A script looping for ever after the load hangs the renderer that the
+  // next page of the same site would use.
+  void pageAfterARendererHungAfterItsLoadLoadsPromptly() {
+    host_->SetCrawlActive([] { return true; });
+    host_->Navigate(site_.Url("/loop_after_load.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
+    QCOMPARE(host_->BodyText(), Gbk(u"死循环"));
+    QTest::qWait(300);  // the loop has begun
+    host_->ClearDocumentComplete();
+    QElapsedTimer waited;
+    waited.start();
+    host_->Navigate(site_.Url("/fast.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
+    QCOMPARE(host_->BodyText(), Gbk(u"快页面"));
+    QVERIFY2(waited.elapsed() < 10000, qPrintable(QString::number(waited.elapsed())));
+  }
+
+  // A page whose script loops while it is parsed never gets a document; once
+  // the crawl gives it up, the next page loads at once.
+  void pageHungWhileParsingIsGivenUp() {
+    host_->SetCrawlActive([] { return true; });
+    host_->Navigate(site_.Url("/loop_parse.html"));
+    QTest::qWait(5000);
+    QVERIFY(!host_->IsDocumentComplete());
+    QVERIFY(!host_->HasDocument());
+    host_->StopLoading();
+    host_->ClearDocumentComplete();
+    QElapsedTimer waited;
+    waited.start();
+    host_->Navigate(site_.Url("/fast.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
+    QCOMPARE(host_->BodyText(), Gbk(u"快页面"));
+    QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
+  }
+
+  void crawlLoadsTextOnlyUnlessToldOtherwise() {
+    for (bool everything : {false, true}) {
+      init();
+      host_->SetCrawlActive([] { return true; });
+      host_->SetLoadEverything(everything);
+      host_->ClearDocumentComplete();
+      host_->Navigate(site_.Url("/frames.html"));
+      QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
+      QCOMPARE(host_->filter().Blocked() > 0, !everything);
+    }
   }
 
   void aStaleLoadNeverAnswersForTheNextPage() {

@@ -1,6 +1,8 @@
 // The window's browser area follows the page host: it shows the host's page
 // at once and each page that replaces it, and a view closed before the next
-// replacement is left alone.
+// replacement is left alone. A page's alert() shows its box in the view only
+// outside a crawl: during one it is answered without a box and the page loads
+// on.
 #include "gui/page_view.h"
 
 #include <unistd.h>
@@ -8,9 +10,11 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <QWidget>
 #include <memory>
 
 #include "browser/web_page_host.h"
@@ -53,6 +57,37 @@ class PageViewTest final : public QObject {
     view.reset();
     host.Navigate("about:blank");  // replaces the page with no view left
     QVERIFY(host.page() != nullptr);
+  }
+
+  void alertShowsABoxOnlyOutsideACrawl_data() {
+    QTest::addColumn<bool>("crawling");
+    QTest::newRow("crawl") << true;
+    QTest::newRow("login page") << false;
+  }
+  void alertShowsABoxOnlyOutsideACrawl() {
+    QFETCH(bool, crawling);
+    WebPageHost host(profile_);
+    host.SetCrawlActive([crawling] { return crawling; });
+    QWebEngineView view;
+    ShowHostPages(host, &view);
+    view.show();
+    // A box left open would hold the test: note it and click it away.
+    bool box_shown = false;
+    QTimer closer;
+    closer.setInterval(50);
+    connect(&closer, &QTimer::timeout, this, [&box_shown] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        box_shown = true;
+        box->close();
+      }
+    });
+    closer.start();
+    host.ClearDocumentComplete();
+    host.Navigate("data:text/html,%3Cscript%3Ealert('x')%3C/script%3E%3Cdiv%3Eafter%3C/div%3E");
+    QTRY_VERIFY_WITH_TIMEOUT(host.IsDocumentComplete(), 60000);
+    QCOMPARE(host.BodyText(), std::string("after"));
+    if (!crawling) QTRY_VERIFY(box_shown);
+    QCOMPARE(box_shown, !crawling);
   }
 
  private:

@@ -22,10 +22,12 @@ class RecordingPageHost final : public PageHost {
   std::string BodyText() override { throw Error("The document has no body"); }
   int LinkCount() override { throw Error("The document has no link list"); }
   std::string LinkAt(int) override { throw Error("The document has no link list"); }
+  void StopLoading() override { ++stops; }
 
   std::vector<std::string> navigations;
   bool refuse = false;
   bool complete = false;
+  int stops = 0;
 };
 
 }  // namespace quorvana::gui::testing

@@ -8,14 +8,25 @@ void FakePageHost::Navigate(const std::string& address) {
   navigations.push_back(address);
   if (navigate_throws) throw Error("Navigation refused");
   current = address;
-  if (documents_appear) has_document_ = true;
-  if (auto_complete) document_complete_ = true;
+  const FakePage* page = Find(address);
+  const bool answers = !page || page->answers;
+  if (documents_appear) has_document_ = answers;
+  if (auto_complete && answers) document_complete_ = true;
+}
+
+const FakePage* FakePageHost::Find(const std::string& address) const {
+  auto it = pages_.find(address);
+  return it == pages_.end() ? nullptr : &it->second;
 }
 
 const FakePage* FakePageHost::Current() const {
-  auto it = pages_.find(current);
-  if (it == pages_.end() || !it->second.has_body) return nullptr;
-  return &it->second;
+  const FakePage* page = Find(current);
+  return page && page->has_body ? page : nullptr;
+}
+
+int FakePageHost::HttpStatus() const {
+  const FakePage* page = Find(current);
+  return page ? page->http_status : 0;
 }
 
 std::string FakePageHost::BodyText() {

@@ -160,6 +160,8 @@ void CrawlController::LoadResultPage() {
   // Reset for every portal: a count left over from a stopped crawl's wait
   // would otherwise shorten the first wait of the new one.
   state_.poll_ticks = 0;
+  state_.empty_ticks = 0;
+  state_.waited_ms = 0;
   ArmAutosave();
   view_.SetCurrentPage(page);
   try {
@@ -191,6 +193,8 @@ void CrawlController::LoadNextContactPage() {
     state_.current_url = next;
     page_host_.ClearDocumentComplete();
     state_.poll_ticks = 0;
+    state_.empty_ticks = 0;
+    state_.waited_ms = 0;
     const int index = state_.link_cursor - 1;
     const int queue_size = queue.Count();
     observers_.Notify([this, index, queue_size](CrawlObserver* o) {
@@ -227,24 +231,55 @@ void CrawlController::ContinueCrawl(PageKind after) {
   }
 }
 
-bool CrawlController::PageReady(CrawlTimer& timer, bool& timed_out) {
-  if (!page_host_.HasDocument()) return false;  // keeps ticking
+CrawlController::Readiness CrawlController::PageReady(CrawlTimer& timer, bool& timed_out) {
+  // No crawl has started: nothing to read with, nothing to continue.
+  if (!state_.portal) {
+    if (page_host_.HasDocument()) timer.SetEnabled(false);
+    return Readiness::kWait;
+  }
+  state_.waited_ms += timer.Interval();
+  const bool has_document = page_host_.HasDocument();
+  const bool complete = has_document && page_host_.IsDocumentComplete();
+  // Stop ends the search at this tick: a page still loading is not waited
+  // for, while a complete one is still read.
+  if (state_.stop_requested && !complete) {
+    timer.SetEnabled(false);
+    page_host_.StopLoading();
+    timed_out = true;
+    return Readiness::kPassOver;
+  }
+  if (!has_document) {
+    if (state_.empty_ticks < kStalledTicks || state_.waited_ms < kGiveUpMs) {
+      ++state_.empty_ticks;
+      return Readiness::kWait;  // keeps ticking
+    }
+    timer.SetEnabled(false);
+    timer.SetInterval(PaceMs());
+    page_host_.StopLoading();
+    timed_out = true;
+    const std::string url = state_.current_url;
+    const int waited_ms = state_.waited_ms;
+    observers_.Notify([&url, waited_ms](CrawlObserver* o) { o->PageGivenUp(url, waited_ms); });
+    return Readiness::kPassOver;
+  }
   timer.SetEnabled(false);
   timer.SetInterval(PaceMs());
-  if (page_host_.IsDocumentComplete() || state_.poll_ticks >= kStalledTicks) {
-    timed_out = !page_host_.IsDocumentComplete();
+  if (complete || state_.poll_ticks >= kStalledTicks) {
+    timed_out = !complete;
     state_.poll_ticks = 0;
-    // No crawl has started: nothing to read with, nothing to continue.
-    return state_.portal != nullptr;
+    // An error page carries a body, but no company and no result list.
+    if (page_host_.HttpStatus() >= 400) return Readiness::kPassOver;
+    return Readiness::kRead;
   }
   ++state_.poll_ticks;
   timer.SetEnabled(true);
-  return false;
+  return Readiness::kWait;
 }
 
 void CrawlController::PollResultPage() {
   PageOutcome outcome;
-  if (!PageReady(result_poll_, outcome.timed_out)) return;
+  const Readiness readiness = PageReady(result_poll_, outcome.timed_out);
+  if (readiness == Readiness::kWait) return;
   const int page = view_.StartPage();
   bool told = false;
   auto tell = [&](bool failed) {
@@ -254,7 +289,11 @@ void CrawlController::PollResultPage() {
     observers_.Notify([&](CrawlObserver* o) { o->ResultPageRead(page, queued, outcome); });
   };
   try {
-    readers_.harvest(*state_.portal, hosts_, page_host_, state_.link_queue);
+    if (readiness == Readiness::kRead) {
+      readers_.harvest(*state_.portal, hosts_, page_host_, state_.link_queue);
+    } else {
+      state_.link_queue.Clear();  // the last page's queue must not be walked again
+    }
     tell(false);
     ContinueCrawl(PageKind::kResultPage);
   } catch (const std::exception&) {
@@ -271,7 +310,8 @@ void CrawlController::PollResultPage() {
 
 void CrawlController::PollContactPage() {
   PageOutcome outcome;
-  if (!PageReady(contact_poll_, outcome.timed_out)) return;
+  const Readiness readiness = PageReady(contact_poll_, outcome.timed_out);
+  if (readiness == Readiness::kWait) return;
   const std::string url = state_.current_url;
   const std::size_t rows_before = results_.RowCount();
   bool told = false;
@@ -282,9 +322,11 @@ void CrawlController::PollContactPage() {
     observers_.Notify([&](CrawlObserver* o) { o->ContactPageRead(url, appended, outcome); });
   };
   try {
-    std::optional<CompanyRecord> record =
-        readers_.read_contact(*state_.portal, page_host_, state_.current_url, state_.page_text);
-    if (record) results_.AppendRecord(*record);
+    if (readiness == Readiness::kRead) {
+      std::optional<CompanyRecord> record =
+          readers_.read_contact(*state_.portal, page_host_, state_.current_url, state_.page_text);
+      if (record) results_.AppendRecord(*record);
+    }
     tell(false);
     ContinueCrawl(PageKind::kContactPage);
   } catch (const std::exception&) {

@@ -62,6 +62,8 @@ struct CrawlState {
   std::string current_url;  // the address last sent to Navigate
   int link_cursor = 0;      // index of the next link_queue entry to load
   int poll_ticks = 0;       // ticks waited with a document not yet complete
+  int empty_ticks = 0;      // ticks waited without any document
+  int waited_ms = 0;        // time waited for the current page, tick by tick
   bool stop_requested = false;
   LinkQueue link_queue;
   text::PageLines page_text;
@@ -108,12 +110,15 @@ class CrawlObserver {
   // A queue entry of a company known from earlier crawls, passed over
   // unloaded and without a pace wait.
   virtual void ContactPageKnown(const std::string& url, int index) {}
+  // The page at `url` brought no document within the wait limit and was
+  // given up; the crawl goes on as after a page without a row.
+  virtual void PageGivenUp(const std::string& url, int waited_ms) {}
 };
 
 // Where a crawl stands, enough to resume it: portal and keyword of the
 // search, the result page being read, and the next entry of its link queue.
 struct CrawlPosition {
-  const Portal* portal = nullptr;  // null before the first Search
+  const Portal* portal = nullptr;         // null before the first Search
   std::string keyword;                    // GBK, as searched
   int page = 0;                           // the result page being read
   int link_cursor = 0;                    // index of the next queue entry to load
@@ -137,6 +142,10 @@ class CrawlController {
   static constexpr int kFirstContactPollMs = 8000;
   // Ticks with a document that is not complete before a page is read anyway.
   static constexpr int kStalledTicks = 20;
+  // A page without any document is given up after kStalledTicks ticks, and
+  // no sooner than this: a server or a page script that never lets a
+  // document appear must not hold the crawl for ever.
+  static constexpr int kGiveUpMs = 30000;
 
   enum class PageKind { kResultPage, kContactPage };
 
@@ -172,7 +181,8 @@ class CrawlController {
     known_filter_ = std::move(known);
   }
 
-  // Stop ("终止"): asks the running crawl to finish at its next ContinueCrawl.
+  // Stop ("终止"): asks the running crawl to finish at its next ContinueCrawl,
+  // or at the next poll tick when the page awaited is not complete by then.
   // Nothing unless a search is running.
   void RequestStop();
 
@@ -197,9 +207,13 @@ class CrawlController {
  private:
   int PaceMs() const;
   void ArmAutosave();
-  // The part of a poll tick common to both polls. Returns whether the page
-  // is to be read now; `timed_out` when it is read without having completed.
-  bool PageReady(CrawlTimer& timer, bool& timed_out);
+  enum class Readiness { kWait, kRead, kPassOver };
+  // The part of a poll tick common to both polls: whether to keep waiting,
+  // read the page now, or pass it over without reading it (no document
+  // within the limit, an HTTP error status, or a Stop during the wait).
+  // `timed_out` when the page is read or passed over without having
+  // completed.
+  Readiness PageReady(CrawlTimer& timer, bool& timed_out);
 
   PageHost& page_host_;
   CrawlTimer& result_poll_;

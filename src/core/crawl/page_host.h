@@ -30,6 +30,13 @@ class PageHost {
   virtual int LinkCount() = 0;
   // The resolved address of link `index`, 0 <= index < LinkCount().
   virtual std::string LinkAt(int index) = 0;
+
+  // The HTTP status of the current document's main frame; 0 when unknown
+  // (no answer yet, not HTTP, or a host that cannot tell).
+  virtual int HttpStatus() const { return 0; }
+  // Gives the current load up: the browser stops it and frees itself for the
+  // next Navigate, even when the page's scripts keep it busy.
+  virtual void StopLoading() {}
 };
 
 }  // namespace quorvana

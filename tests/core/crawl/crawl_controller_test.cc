@@ -49,11 +49,18 @@ class EventLog final : public CrawlObserver {
     Add("contact " + shown, true);
   }
   void SearchFinished() override { Add("finished", false); }
+  void PageGivenUp(const std::string& url, int waited_ms) override {
+    Add("given up " + Shown(url) + " after " + std::to_string(waited_ms), false);
+  }
 
   std::vector<std::string> events;
   std::vector<std::int64_t> load_times;
 
  private:
+  static std::string Shown(const std::string& url) {
+    std::string_view host(kContactHost);
+    return url.starts_with(host) ? url.substr(host.size()) : url;
+  }
   void Add(const std::string& what, bool load) {
     events.push_back(what + " @" + std::to_string(clock_.Now()));
     if (load) load_times.push_back(clock_.Now());
@@ -235,8 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
         TransitionCase{"StopContactWait", 1, {"a", "b"}, true, true, "StX", Phase::kStopping, 2, 0, 1, 0, 0},
         // The contact page's record is still appended.
         TransitionCase{"StoppedContactRead", 1, {"a", "b"}, true, true, "StXt", Phase::kIdle, 2, 0, 1, 1, 1},
-        // A stopped wait whose page never gets a document stays Stopping.
-        TransitionCase{"StoppedNoDocument", 1, {"a"}, false, true, "SXtt", Phase::kStopping, 1, 0, 0, 0, 0},
+        // A stopped wait ends at its next tick when its page has no
+        // complete document by then.
+        TransitionCase{"StoppedNoDocument", 1, {"a"}, false, true, "SXt", Phase::kIdle, 1, 0, 0, 0, 1},
+        TransitionCase{"StoppedIncomplete", 1, {"a"}, true, false, "SXt", Phase::kIdle, 1, 0, 0, 0, 1},
         TransitionCase{"StopAfterFinish", 1, {"a"}, true, true, "SXtX", Phase::kIdle, 1, 0, 0, 0, 1},
         TransitionCase{"SearchAfterFinish", 1, {"a"}, true, true, "SXtS", Phase::kResultWait, 2, 0, 0, 0, 1}),
     [](const ::testing::TestParamInfo<TransitionCase>& info) { return std::string(info.param.name); });
@@ -783,7 +792,7 @@ TEST_F(CrawlControllerTest, ObserversHearEveryPageWithItsOutcomeAndPosition) {
                         "loading b 3/4 cursor 4 page 1",
                         "read b: no row",
                         "loading page 2",
-                        "read page 2: 0 links, timed out, failed",  // Stop came meanwhile
+                        "read page 2: 0 links, timed out",  // Stop came meanwhile: not read
                         "finished",
                     }));
   crawl.RemoveObserver(&positions);
@@ -808,6 +817,124 @@ TEST_F(CrawlControllerTest, ObserversAreToldInOrderAndAStopHidesThePageFromLater
   crawl.RemoveObserver(&first);
   crawl.RemoveObserver(&stop);
   crawl.RemoveObserver(&second);
+}
+
+// Pages that give no row, whatever their body holds; the crawl goes on at
+// the pace with the next queued page.
+struct SilentPageCase {
+  const char* name;
+  FakePage page;
+  std::int64_t next_load_ms;  // when contact b is loaded, with pace 1
+  int stops;                  // StopLoading calls
+};
+
+void PrintTo(const SilentPageCase& c, std::ostream* os) { *os << c.name; }
+
+class CrawlSilentContactPageTest : public CrawlControllerTest,
+                                   public ::testing::WithParamInterface<SilentPageCase> {};
+
+TEST_P(CrawlSilentContactPageTest, GivesNoRowAndTheCrawlGoesOn) {
+  const SilentPageCase& c = GetParam();
+  view.pace = 1;
+  ResultPage(1, {Contact("n"), Contact("a"), Contact("b")});
+  host.AddPage(Contact("a"), c.page);
+  ContactPages({"n", "b"});
+
+  crawl.StartSearch();
+  clock.Advance(c.next_load_ms);
+
+  EXPECT_EQ(log.events.back(), "contact b @" + std::to_string(c.next_load_ms));
+  EXPECT_EQ(host.stops, c.stops);
+  clock.Advance(1000);
+  EXPECT_EQ(Companies(), (std::vector<std::string>{"n", "b"}));
+  EXPECT_EQ(host.navigations.back(), ResultUrl(2));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Pages, CrawlSilentContactPageTest,
+    ::testing::Values(
+        // Page a loads at 9 s (n is read at the first contact poll, 8 s after
+        // its load); ticks come every second: the 21st without a document is
+        // too soon, it is given up after 30 s.
+        SilentPageCase{"NeverAnswers", {.body = "a\r\n", .answers = false}, 9000 + 30000, 1},
+        SilentPageCase{"NotFoundWithBody", {.body = "a\r\n", .http_status = 404}, 9000 + 1000, 0},
+        SilentPageCase{"ServerErrorWithBody", {.body = "a\r\n", .http_status = 500}, 9000 + 1000, 0}),
+    [](const ::testing::TestParamInfo<SilentPageCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+// (pace, when a page without a document is given up)
+class CrawlGiveUpTest : public CrawlControllerTest,
+                        public ::testing::WithParamInterface<std::pair<int, std::int64_t>> {};
+
+TEST_P(CrawlGiveUpTest, PageWithoutDocumentIsGivenUpAfter20TicksAndAtLeast30s) {
+  view.pace = GetParam().first;
+  host.AddPage(ResultUrl(1), FakePage{.answers = false});
+  ResultPage(2, {});
+
+  crawl.StartSearch();
+  const std::int64_t limit = GetParam().second;
+  clock.Advance(limit - 1);
+  EXPECT_EQ(host.navigations.size(), 1u);
+  EXPECT_EQ(host.stops, 0);
+
+  clock.Advance(1);
+  EXPECT_EQ(host.stops, 1);
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"page 1 @0",
+                                      "given up " + ResultUrl(1) + " after " +
+                                          std::to_string(limit) + " @" + std::to_string(limit),
+                                      "page 2 @" + std::to_string(limit)}));
+  EXPECT_EQ(crawl.State().empty_ticks, 0);
+}
+
+// Pace 1: 20 ticks are only 20 s, so the 30th tick; pace 2 and 20: the 21st.
+INSTANTIATE_TEST_SUITE_P(Paces, CrawlGiveUpTest,
+                         ::testing::Values(std::pair{1, 30000}, std::pair{2, 42000},
+                                           std::pair{20, 420000}));
+
+TEST_F(CrawlControllerTest, ResultPageGivingNothingDoesNotWalkTheLastQueueAgain) {
+  view.pace = 1;
+  ResultPage(1, {Contact("a")});
+  ContactPages({"a"});
+  for (FakePage page : {FakePage{.links = {Contact("a")}, .http_status = 404},
+                        FakePage{.links = {Contact("a")}, .answers = false}}) {
+    SCOPED_TRACE(page.http_status);
+    host.navigations.clear();
+    host.AddPage(ResultUrl(2), page);
+    ResultPage(3, {});
+    view.start_page = 1;
+    crawl.StartSearch();
+    clock.Advance(60000);
+    ASSERT_GE(host.navigations.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(host.navigations.begin(), host.navigations.begin() + 5),
+              (std::vector<std::string>{ResultUrl(1), Contact("a"), ResultUrl(2), ResultUrl(3),
+                                        ResultUrl(4)}));
+    crawl.RequestStop();
+    clock.Advance(1000);
+  }
+}
+
+TEST_F(CrawlControllerTest, StopDuringAWaitWithoutDocumentEndsAtTheNextTickKeepingRows) {
+  view.pace = 5;
+  ResultPage(1, {Contact("a"), Contact("b")});
+  ContactPages({"a"});
+  host.AddPage(Contact("b"), FakePage{.body = "b\r\n", .answers = false});
+
+  crawl.StartSearch();
+  clock.Advance(5000 + 8000);
+  ASSERT_EQ(log.events.back(), "contact b @13000");
+  clock.Advance(3 * 5000);
+  crawl.RequestStop();
+  EXPECT_EQ(settings_writes, 0);
+
+  clock.Advance(5000);
+  EXPECT_EQ(settings_writes, 1);
+  EXPECT_EQ(log.events.back(), "finished @33000");
+  EXPECT_EQ(host.stops, 1);
+  EXPECT_EQ(Companies(), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(CurrentPhase(), Phase::kIdle);
+  EXPECT_FALSE(clock.RunNextTick());
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+#!/bin/sh
+# One crawl of the hostile portal's result page ("万国商业" layout, pace 1),
+# hostile pages between ordinary companies, and its checks:
+#   - the crawl ends by itself within LIMIT seconds, exit status 0;
+#   - the rows written equal the rows the hostile portal expects, byte for
+#     byte: every ordinary company around a hostile page, each readable
+#     hostile page under its own address, nothing of a page that must fail;
+#   - the peak memory of the crawl's process tree (quorvana-cli and its
+#     browser processes, sampled) stays under MEM_MB; 0: only reported.
+#
+# usage: hostile_e2e.sh CLI HOSTILEPORTAL WORKDIR LIMIT MEM_MB SCENARIO,...
+set -eu
+
+cli=$1 portal_exe=$2 work=$3 limit=$4 mem_limit_mb=$5 scenarios=$6
+
+. "$(dirname "$0")/browser_env.sh"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+rm -rf "$work"
+mkdir -p "$work/data"
+out=$work/rows.txt progress=$work/progress.txt
+
+"$portal_exe" --scenarios "$scenarios" >"$work/port.txt" &
+server=$!
+trap 'kill $server 2>/dev/null || true' EXIT
+tries=0
+until grep -q '^PORT ' "$work/port.txt" 2>/dev/null; do
+  tries=$((tries + 1))
+  [ "$tries" -lt 100 ] || fail "the hostile portal named no port"
+  sleep 0.1
+done
+port=$(sed -n 's/^PORT //p' "$work/port.txt")
+QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --host-resolver-rules=\"MAP * 127.0.0.1:$port\""
+export QTWEBENGINE_CHROMIUM_FLAGS
+
+# The sum of the resident memory of a process and all its descendants, in kB.
+tree_rss() {
+  ps -e -o pid=,ppid=,rss= | awk -v root="$1" '
+    { parent[$1] = $2; rss[$1] = $3 }
+    END {
+      for (p in parent) {
+        q = p
+        while (q != "" && q != 0 && q != root) q = parent[q]
+        if (q == root) total += rss[p]
+      }
+      print total + 0
+    }'
+}
+
+start=$(date +%s)
+status=0
+"$cli" crawl --portal 万国商业 --keyword x --pace 1 --pages 1 --out "$out" \
+  --data-dir "$work/data" 2>"$progress" &
+crawl=$!
+peak=0
+while kill -0 "$crawl" 2>/dev/null; do
+  kb=$(tree_rss "$crawl")
+  [ "$kb" -le "$peak" ] || peak=$kb
+  sleep 0.2
+done
+wait "$crawl" || status=$?
+elapsed=$(($(date +%s) - start))
+echo "scenarios $scenarios: ${elapsed} s, peak ${peak} kB" >&2
+cat "$progress" >&2
+[ "$status" -eq 0 ] || fail "crawl exit status $status"
+[ "$elapsed" -le "$limit" ] || fail "the crawl took ${elapsed} s, more than $limit s"
+[ "$mem_limit_mb" -eq 0 ] || [ "$peak" -le $((mem_limit_mb * 1024)) ] || fail "peak memory ${peak} kB over $mem_limit_mb MB"
+
+"$portal_exe" --expected --scenarios "$scenarios" >"$work/expected.txt"
+cmp "$work/expected.txt" "$out" || {
+  diff "$work/expected.txt" "$out" | iconv -f GBK -t UTF-8 >&2 || true
+  fail "rows differ from the expected rows"
+}
+echo "ok: $(wc -l <"$out") rows in ${elapsed} s, peak ${peak} kB"

@@ -130,8 +130,9 @@ TEST(FaxTidierTest, RunMatchesTheLineRule) {
       "", "", "", "86-", "86 ", "0086-", "0086 ", "00852-", "00886 ", "+86-", "0", "(0", " \t"};
   const std::vector<std::string> gaps = {"",    "",   "",   "-",   "-",   " ",   "  ",    "--",
                                          "- -", " -", "- ", "---", "   ", " - ", "－"_gbk};
-  const std::vector<std::string> tails = {
-      "", "", "", ",0755-1234567", "/87654321", "  ", ")", ",", "传真"_gbk, "："_gbk, "A", "a", "\t"};
+  const std::vector<std::string> tails = {"",   "",  "",  ",0755-1234567", "/87654321",
+                                          "  ", ")", ",", "传真"_gbk,      "："_gbk,
+                                          "A",  "a", "\t"};
   // Bytes no GBK text has, or lead bytes without a proper second byte.
   const std::vector<std::string> strays = {"\x80", "\xFF", "\x81", "\xA3", "\x81 -"};
   const std::vector<std::string> ends = {"\r\n", "\n", "\r"};

@@ -49,15 +49,15 @@ CrawlPosition CrawlController::Position() const {
 
 void CrawlController::ArmAutosave() { autosave_timer_.SetEnabled(view_.Autosave()); }
 
-void CrawlController::StartSearch() {
+bool CrawlController::TakeSearch() {
   const Portal* portal = FindPortal(view_.PortalText());
-  if (!portal || !portal->Searchable()) return;
+  if (!portal || !portal->Searchable()) return false;
   // Built aside and kept only once the start page is accepted, so that a
   // refused Search changes nothing.
   SearchAddress address = BuildSearchAddress(*portal, hosts_, view_.Keyword());
   if (view_.StartPage() > kMaxPage) {
     view_.ShowMessage("起始搜索页数超过最大值！"_gbk);
-    return;
+    return false;
   }
   // A stopped crawl may still have a poll pending; it must not run into this
   // one and read a page with the wrong reader.
@@ -69,11 +69,10 @@ void CrawlController::StartSearch() {
   state_.search_base = std::move(address.base);
   state_.search_suffix = std::move(address.suffix);
   state_.max_page = kMaxPage;
-  ArmAutosave();
-  state_.stop_requested = false;
-  view_.Repaint();
-  results_.ClearTable();
-  results_.SetRecordCount(0);
+  return true;
+}
+
+void CrawlController::ShowSearching() {
   running_ = true;
   view_.SetSearching(true);
   result_poll_.SetInterval(PaceMs());
@@ -81,6 +80,16 @@ void CrawlController::StartSearch() {
   view_.SetCurrentPage(view_.StartPage());
   view_.SetRecordCount(results_.RecordCount());
   view_.SetStatusMessage("正在搜索..."_gbk);
+}
+
+void CrawlController::StartSearch() {
+  if (!TakeSearch()) return;
+  ArmAutosave();
+  state_.stop_requested = false;
+  view_.Repaint();
+  results_.ClearTable();
+  results_.SetRecordCount(0);
+  ShowSearching();
   observers_.Notify([](CrawlObserver* o) { o->SearchStarted(); });
   try {
     LoadResultPage();
@@ -91,34 +100,14 @@ void CrawlController::StartSearch() {
 
 void CrawlController::ResumeSearch(int cursor, bool queue_read,
                                    const std::vector<std::string>& queue) {
-  const Portal* portal = FindPortal(view_.PortalText());
-  if (!portal || !portal->Searchable()) return;
-  SearchAddress address = BuildSearchAddress(*portal, hosts_, view_.Keyword());
-  if (view_.StartPage() > kMaxPage) {
-    view_.ShowMessage("起始搜索页数超过最大值！"_gbk);
-    return;
-  }
-  result_poll_.SetEnabled(false);
-  contact_poll_.SetEnabled(false);
-
-  state_.portal = portal;
-  state_.keyword = view_.Keyword();
-  state_.search_base = std::move(address.base);
-  state_.search_suffix = std::move(address.suffix);
-  state_.max_page = kMaxPage;
+  if (!TakeSearch()) return;
   state_.link_queue.Clear();
   for (const std::string& link : queue) state_.link_queue.AddUnique(link);
   state_.link_cursor = std::clamp(cursor, 0, state_.link_queue.Count());
   ArmAutosave();
   state_.stop_requested = false;
   results_.SetRecordCount(static_cast<int>(results_.RowCount()));
-  running_ = true;
-  view_.SetSearching(true);
-  result_poll_.SetInterval(PaceMs());
-  view_.SetPageCount(state_.max_page);
-  view_.SetCurrentPage(view_.StartPage());
-  view_.SetRecordCount(results_.RecordCount());
-  view_.SetStatusMessage("正在搜索..."_gbk);
+  ShowSearching();
   view_.Repaint();
   observers_.Notify([](CrawlObserver* o) { o->SearchResumed(); });
   try {

@@ -207,6 +207,11 @@ class CrawlController {
  private:
   int PaceMs() const;
   void ArmAutosave();
+  // What Search and its resumption share: whether a search may start, and
+  // if so its portal and addresses taken over; false changes nothing.
+  bool TakeSearch();
+  // The buttons and status of a running search.
+  void ShowSearching();
   enum class Readiness { kWait, kRead, kPassOver };
   // The part of a poll tick common to both polls: whether to keep waiting,
   // read the page now, or pass it over without reading it (no document

@@ -43,7 +43,7 @@ std::string DefaultDataFolder(const std::string& executable_folder,
   if (!installed && ::access(executable_folder.c_str(), W_OK) == 0) {
     return WithSlash(executable_folder);
   }
-  // The base directory specification says a relative XDG_DATA_HOME is ignored.
+  // A relative XDG_DATA_HOME is to be ignored, as the XDG base directory rules say.
   if (!xdg_data_home.empty() && xdg_data_home.front() == '/') {
     return WithSlash(WithSlash(xdg_data_home) + "quorvana");
   }

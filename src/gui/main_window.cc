@@ -280,19 +280,6 @@ void MainWindow::BuildSearchBar() {
   row->addWidget(autosave_check_);
   row->addSpacing(4);
 
-  // Off by default: a plain search reads every company listed.
-  new_only_check_ = new QCheckBox(QStringLiteral(u"只要新公司"), panel);
-  new_only_check_->setObjectName(QStringLiteral("newOnlyCheck"));
-  new_only_check_->setLayoutDirection(Qt::RightToLeft);
-  new_only_check_->setChecked(false);
-  new_only_check_->setToolTip(QStringLiteral(u"跳过以前搜索过的公司"));
-  connect(new_only_check_, &QCheckBox::toggled, this, [this](bool checked) {
-    if (session_) session_->SetNewOnly(checked);
-    known_skipped_label_->setVisible(checked);
-  });
-  row->addWidget(new_only_check_);
-  row->addSpacing(4);
-
   start_page_spin_ = new LenientSpinBox(panel);
   start_page_spin_->setObjectName(QStringLiteral("startPageSpin"));
   start_page_spin_->setRange(SearchBarView::kMinStartPage, SearchBarView::kMaxStartPage);
@@ -435,6 +422,20 @@ void MainWindow::BuildStatusBar() {
     }
     status_panels_[static_cast<std::size_t>(i)] = panel;
   }
+  // The search bar has no room left at the window's width, so this box sits
+  // with its count at the right of the status bar. Off by default: a plain
+  // search reads every company listed.
+  new_only_check_ = new QCheckBox(QStringLiteral(u"只要新公司"), bar);
+  new_only_check_->setObjectName(QStringLiteral("newOnlyCheck"));
+  new_only_check_->setLayoutDirection(Qt::RightToLeft);
+  new_only_check_->setChecked(false);
+  new_only_check_->setToolTip(QStringLiteral(u"跳过以前搜索过的公司"));
+  connect(new_only_check_, &QCheckBox::toggled, this, [this](bool checked) {
+    if (session_) session_->SetNewOnly(checked);
+    known_skipped_label_->setVisible(checked);
+  });
+  bar->addPermanentWidget(new_only_check_);
+
   known_skipped_label_ = new QLabel(bar);
   known_skipped_label_->setObjectName(QStringLiteral("knownSkippedLabel"));
   known_skipped_label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -93,6 +93,13 @@ class MainWindowTest final : public QObject {
     QCOMPARE(f.window->windowTitle(),
              kTitle + QStringLiteral(u"  www.miravelt.example.com  电话：010-5555-0199"));
     QCOMPARE(f.window->size(), QSize(687, 497));
+    // Shown, the window keeps its width: the search bar's controls fit in it
+    // and leave the keyword box room for a keyword.
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    QCOMPARE(f.window->width(), 687);
+    QVERIFY2(f.Find<QLineEdit>("keywordEdit")->width() >= 96,
+             qPrintable(QString::number(f.Find<QLineEdit>("keywordEdit")->width())));
 
     auto* pace = f.Find<QSpinBox>("paceSpin");
     QCOMPARE(pace->value(), 8);

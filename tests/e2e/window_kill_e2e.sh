@@ -1,0 +1,72 @@
+#!/bin/sh
+# The window crawling the sample portal, killed with SIGKILL at random
+# moments and started again: its restore question offers the rows the
+# journal holds, "是" restores them and continues, and the table then ends
+# with exactly the rows of a whole crawl, none missing, none twice. The
+# rows restored are the first expected ones and at least every row the
+# killed window showed. A kill before the journal began, or after the crawl
+# ended, leaves nothing to restore; then the killed window's rows must be
+# none, or all.
+#
+# usage: window_kill_e2e.sh DRIVER SAMPLEPORTAL WORKDIR [KILLS]
+set -eu
+
+driver=$1 portal_exe=$2 work=$3 kills=${4:-3}
+# The window's own defaults: its first portal and keyword.
+portal=阿里巴巴 keyword="深圳 机械" pages=2
+
+. "$(dirname "$0")/browser_env.sh"
+
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$run/killed.err" "$run/restored.err"; do
+    [ ! -e "$f" ] || { echo "$f:" >&2; sed 's/^/  | /' "$f" >&2; }
+  done
+  exit 1
+}
+
+rm -rf "$work"
+mkdir -p "$work/expected_data"
+run=$work
+"$portal_exe" --expected --portal "$portal" --keyword "$keyword" --pages "1-$pages" \
+  --data-dir "$work/expected_data" >"$work/expected.txt"
+total=$(wc -l <"$work/expected.txt")
+[ "$total" -gt 2 ] || fail "the sample portal expects too few rows"
+
+# Moments from the window's start-up to past the crawl's end.
+moments=$(awk -v n="$kills" -v seed="$$" 'BEGIN { srand(seed); for (i = 0; i < n; i++) printf "%.1f ", 1 + rand() * 34 }')
+echo "kill moments (s): $moments"
+i=0
+for moment in $moments; do
+  i=$((i + 1))
+  run=$work/run$i
+  mkdir -p "$run/data"
+  setsid "$driver" --search --data-dir "$run/data" --rows "$run/killed.txt" --total "$total" \
+    2>"$run/killed.err" &
+  pid=$!
+  sleep "$moment"
+  /bin/kill -KILL -- "-$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  killed=$(wc -l <"$run/killed.txt")
+
+  status=0
+  "$driver" --restore --data-dir "$run/data" --rows "$run/restored.txt" --total "$total" \
+    2>"$run/restored.err" || status=$?
+  [ "$status" -eq 0 ] || fail "kill at ${moment}s: the restarted window ended with status $status"
+  if grep -q "nothing to restore" "$run/restored.err"; then
+    [ "$killed" -eq 0 ] || cmp -s "$work/expected.txt" "$run/killed.txt" ||
+      fail "kill at ${moment}s: nothing to restore, but $killed of $total rows were shown"
+    echo "kill at ${moment}s: nothing to restore ($killed rows shown)"
+    continue
+  fi
+  offered=$(sed -n 's/^restore offered: \([0-9]*\) rows.*/\1/p' "$run/restored.err")
+  [ -n "$offered" ] || fail "kill at ${moment}s: no restore question"
+  [ "$offered" -ge "$killed" ] ||
+    fail "kill at ${moment}s: $killed rows were shown, only $offered offered"
+  head -n "$offered" "$work/expected.txt" >"$run/expected_head.txt"
+  head -n "$offered" "$run/restored.txt" | cmp -s - "$run/expected_head.txt" ||
+    fail "kill at ${moment}s: the $offered restored rows are not the first expected rows"
+  cmp "$work/expected.txt" "$run/restored.txt" ||
+    fail "kill at ${moment}s: the restored window's rows differ from a whole crawl's"
+  echo "kill at ${moment}s: $killed rows shown, $offered restored, $total in the end"
+done

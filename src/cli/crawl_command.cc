@@ -118,8 +118,8 @@ class CrawlCommand final : public Command {
            "      companies that gave a row in an earlier crawl (known-companies.txt in\n"
            "      the data folder). --until-empty K (default 3): K result pages in a\n"
            "      row that list no company end the crawl, as the end of the results;\n"
-           "      --no-end-detection walks on. A page the portal refuses (HTTP 403,\n"
-           "      429, 503 or a verification page) pauses the crawl: --on-block stop\n"
+           "      --no-end-detection (or K 0) walks on. A page the portal refuses\n"
+           "      (HTTP 403, 429, 503 or a verification page) pauses the crawl: --on-block stop\n"
            "      (default) ends it with exit status 3, the journal standing at that\n"
            "      page for --resume; --on-block wait loads it again after a wait that\n"
            "      starts at the pace and doubles up to 10 minutes, at most N times\n"
@@ -159,7 +159,7 @@ class CrawlCommand final : public Command {
     setup.end_after_empty_pages =
         args.Has("no-end-detection")
             ? 0
-            : WholeNumber(args, "until-empty", CrawlController::kDefaultEndAfterEmptyPages, 1,
+            : WholeNumber(args, "until-empty", CrawlController::kDefaultEndAfterEmptyPages, 0,
                           SearchBarView::kMaxStartPage);
     const std::string on_block = args.Has("on-block") ? args.Get("on-block") : "stop";
     if (on_block != "stop" && on_block != "wait") {

@@ -33,6 +33,12 @@ HeadlessCrawl::HeadlessCrawl(PageHost& page_host, const HeadlessCrawlSetup& setu
   session_ = std::make_unique<CrawlSession>(page_host, static_cast<CrawlTimerFactory&>(*this),
                                             view_, cursor_, std::move(session_setup));
   session_->SetNewOnly(setup_.new_only);
+  session_->SetEndAfterEmptyPages(setup_.end_after_empty_pages);
+  block_retry_.setSingleShot(true);
+  connect(&block_retry_, &QTimer::timeout, this, [this] {
+    if (outcome_ != Outcome::kRunning) return;
+    CrawlGuard(progress_, [this] { session_->ContinueAfterBlock(); });
+  });
   view_.SetPortalText(setup_.portal);
   view_.SetKeyword(setup_.keyword);
   view_.SetStartPage(setup_.start_page);
@@ -75,7 +81,8 @@ void HeadlessCrawl::Stop() {
 
 void HeadlessCrawl::Tick(const std::function<void()>& on_tick) {
   CrawlGuard(progress_, on_tick);
-  if (outcome_ == Outcome::kRunning && !session_->PollArmed()) {
+  // A crawl paused on a blocked page waits for its retry, not for a poll.
+  if (outcome_ == Outcome::kRunning && !session_->PollArmed() && !session_->IsPaused()) {
     progress_ << "error: the crawl cannot go on after that error" << std::endl;
     End(Outcome::kStuck);
   }
@@ -105,6 +112,43 @@ void HeadlessCrawl::PageGivenUp(const std::string& url, int waited_ms) {
             << " s without a document: " << text::GbkToUtf8(url) << std::endl;
 }
 
+void HeadlessCrawl::ResultPageRead(int, int, const PageOutcome&) { block_retries_used_ = 0; }
+
+void HeadlessCrawl::ContactPageRead(const std::string&, bool, const PageOutcome&) {
+  block_retries_used_ = 0;
+}
+
+void HeadlessCrawl::ResultsEnded(int first_empty_page) {
+  progress_ << "results ended: no company listed from page " << first_empty_page << " on"
+            << std::endl;
+}
+
+void HeadlessCrawl::PageBlocked(const std::string& url, int http_status,
+                                const std::string& marker) {
+  progress_ << "blocked: " << text::GbkToUtf8(url) << " (";
+  if (marker.empty()) {
+    progress_ << "HTTP " << http_status;
+  } else {
+    progress_ << "verification page: " << text::GbkToUtf8(marker);
+  }
+  progress_ << ")" << std::endl;
+  if (block_retries_used_ < setup_.block_retries) {
+    // The pace, doubled for every retry of the same block.
+    long long wait_s = setup_.pace;
+    for (int i = 0; i < block_retries_used_ && wait_s < kMaxBlockWaitS; ++i) wait_s *= 2;
+    if (wait_s > kMaxBlockWaitS) wait_s = kMaxBlockWaitS;
+    ++block_retries_used_;
+    progress_ << "retry " << block_retries_used_ << "/" << setup_.block_retries << " in " << wait_s
+              << " s" << std::endl;
+    block_retry_.start(static_cast<int>(wait_s * 1000));
+    return;
+  }
+  progress_ << "stopped at the blocked page " << text::GbkToUtf8(url)
+            << "; the crawl journal keeps it: crawl --resume goes on from there" << std::endl;
+  progress_ << "rows: " << rows_written_ << std::endl;
+  End(Outcome::kBlocked);
+}
+
 void HeadlessCrawl::SearchFinished() {
   progress_ << "rows: " << rows_written_ << std::endl;
   if (setup_.new_only) progress_ << "known skipped: " << session_->KnownSkipped() << std::endl;
@@ -130,6 +174,7 @@ void HeadlessCrawl::End(Outcome outcome) {
   outcome_ = outcome;
   session_->result_poll().SetEnabled(false);
   session_->contact_poll().SetEnabled(false);
+  block_retry_.stop();
   emit ended();
 }
 

@@ -17,9 +17,17 @@
 // batch runs must not replace the window's last search. Like the window's, the crawl keeps the
 // crawl journal and the known companies in the data folder; "known <i>/<n> <address>" tells a
 // known company passed over, and "known skipped: <n>" ends a crawl with `new_only`.
+//
+// "results ended: no company listed from page <p> on" tells that empty result pages ended the
+// crawl. A blocked page (a portal's refusal or verification page) is told as "blocked: <address>
+// (HTTP <s> | verification page: <marker>)"; then the crawl either ends as kBlocked at once,
+// leaving the crawl journal at that page for --resume, or, with `block_retries` > 0, loads the
+// page again after a wait that starts at the pace and doubles up to kMaxBlockWaitS, and ends as
+// kBlocked when the retries of one block are used up.
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -51,6 +59,10 @@ struct HeadlessCrawlSetup {
   // Go on with this interrupted crawl instead of starting one: its rows go
   // out first, then the crawl continues where it stood.
   std::optional<JournalContents> resume;
+  // Empty result pages in a row that end the crawl; 0: never.
+  int end_after_empty_pages = CrawlController::kDefaultEndAfterEmptyPages;
+  // Loads of a blocked page again before the crawl ends as blocked; 0: end at once.
+  int block_retries = 0;
 };
 
 class HeadlessCrawl final : public QObject,
@@ -66,7 +78,10 @@ class HeadlessCrawl final : public QObject,
     kRefused,       // Search did not start (its message was printed)
     kOutputFailed,  // a row could not be written; the crawl was stopped
     kStuck,         // an error left the crawl unable to go on
+    kBlocked,       // the portal refused a page; the journal stands at that page
   };
+  // The longest wait before a blocked page is loaded again.
+  static constexpr int kMaxBlockWaitS = 600;
 
   // `page_host`, `rows` and `progress` must outlive the crawl.
   HeadlessCrawl(PageHost& page_host, const HeadlessCrawlSetup& setup, std::ostream& rows,
@@ -101,6 +116,11 @@ class HeadlessCrawl final : public QObject,
   void SearchFinished() override;
   void ContactPageKnown(const std::string& url, int index) override;
   void PageGivenUp(const std::string& url, int waited_ms) override;
+  void ResultPageRead(int page, int links_queued, const PageOutcome& outcome) override;
+  void ContactPageRead(const std::string& url, bool row_appended,
+                       const PageOutcome& outcome) override;
+  void ResultsEnded(int first_empty_page) override;
+  void PageBlocked(const std::string& url, int http_status, const std::string& marker) override;
   // ResultsListener: the row writer.
   void RowAppended(std::size_t row, int record_count) override;
 
@@ -116,6 +136,9 @@ class HeadlessCrawl final : public QObject,
   Outcome outcome_ = Outcome::kRunning;
   bool output_failed_ = false;
   int rows_written_ = 0;
+  // Retries spent on the current block; a page read ends the block.
+  int block_retries_used_ = 0;
+  QTimer block_retry_;
 };
 
 }  // namespace quorvana::browser

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QObject>
 #include <cerrno>
 #include <cstring>
@@ -38,6 +39,8 @@ namespace quorvana::cli {
 namespace {
 
 constexpr const char* kStopping = "stopping after the page being read (again to end at once)";
+// The exit status of a crawl that the portal refused to go on with.
+constexpr int kExitBlocked = 3;
 
 int WholeNumber(const Arguments& args, const std::string& name, int fallback, int min, int max) {
   if (!args.Has(name)) return fallback;
@@ -87,8 +90,11 @@ class CrawlCommand final : public Command {
     return "crawl --portal NAME --keyword TEXT [--start P] [--pace S] [--pages N]\n"
            "      [--out FILE] [--demo] [--demo-log FILE] [--save-settings]\n"
            "      [--exports DIR] [--new-only] [--load-images]\n"
+           "      [--until-empty K | --no-end-detection] [--on-block stop|wait]\n"
+           "      [--block-retries N]\n"
            "crawl --resume [--out FILE] [--demo] [--demo-log FILE] [--save-settings]\n"
-           "      [--exports DIR] [--new-only] [--load-images]\n"
+           "      [--exports DIR] [--new-only] [--load-images] [--until-empty K]\n"
+           "      [--no-end-detection] [--on-block stop|wait] [--block-retries N]\n"
            "      crawl N result pages (default 1) from page P (default 1) at one page\n"
            "      per S seconds (default 8) in the browser engine, without a window;\n"
            "      write each row as it is read, its nine fields joined by \";\" (GBK,\n"
@@ -110,13 +116,21 @@ class CrawlCommand final : public Command {
            "      exports), then the crawl continues where it stood; with no such crawl,\n"
            "      say so and exit 1. --new-only: pass over the contact pages of\n"
            "      companies that gave a row in an earlier crawl (known-companies.txt in\n"
-           "      the data folder).";
+           "      the data folder). --until-empty K (default 3): K result pages in a\n"
+           "      row that list no company end the crawl, as the end of the results;\n"
+           "      --no-end-detection (or K 0) walks on. A page the portal refuses\n"
+           "      (HTTP 403, 429, 503 or a verification page) pauses the crawl: --on-block stop\n"
+           "      (default) ends it with exit status 3, the journal standing at that\n"
+           "      page for --resume; --on-block wait loads it again after a wait that\n"
+           "      starts at the pace and doubles up to 10 minutes, at most N times\n"
+           "      (--block-retries, default 5), then ends as stop does.";
   }
   std::vector<std::string> Flags() const override {
-    return {"demo", "save-settings", "resume", "new-only", "load-images"};
+    return {"demo", "save-settings", "resume", "new-only", "load-images", "no-end-detection"};
   }
   std::vector<std::string> Options() const override {
-    return {"portal", "keyword", "start", "pace", "pages", "out", "demo-log", "exports"};
+    return {"portal",   "keyword", "start",       "pace",     "pages",        "out",
+            "demo-log", "exports", "until-empty", "on-block", "block-retries"};
   }
 
   int Run(const Arguments& args, std::ostream& out, std::ostream& err) override {
@@ -139,6 +153,23 @@ class CrawlCommand final : public Command {
       setup.pace = WholeNumber(args, "pace", 8, SearchBarView::kMinPace, SearchBarView::kMaxPace);
       setup.pages = WholeNumber(args, "pages", 1, 1, SearchBarView::kMaxStartPage);
     }
+    if (args.Has("no-end-detection") && args.Has("until-empty")) {
+      throw UsageError{"--no-end-detection and --until-empty exclude each other"};
+    }
+    setup.end_after_empty_pages =
+        args.Has("no-end-detection")
+            ? 0
+            : WholeNumber(args, "until-empty", CrawlController::kDefaultEndAfterEmptyPages, 0,
+                          SearchBarView::kMaxStartPage);
+    const std::string on_block = args.Has("on-block") ? args.Get("on-block") : "stop";
+    if (on_block != "stop" && on_block != "wait") {
+      throw UsageError{"--on-block must be stop or wait: '" + on_block + "'"};
+    }
+    const int retries = WholeNumber(args, "block-retries", 5, 0, 1000);
+    if (args.Has("block-retries") && on_block != "wait") {
+      throw UsageError{"--block-retries needs --on-block wait"};
+    }
+    setup.block_retries = on_block == "wait" ? retries : 0;
     setup.save_settings = args.Has("save-settings");
     setup.new_only = args.Has("new-only");
     setup.origin = args.Has("demo") ? "demo" : "cli";
@@ -235,6 +266,10 @@ class CrawlCommand final : public Command {
                        err << "page script refused: " << what.toStdString() << std::endl;
                      });
     QObject::connect(&crawl, &browser::HeadlessCrawl::ended, &crawl, [&] {
+      if (crawl.outcome() == browser::HeadlessCrawl::Outcome::kBlocked) {
+        QCoreApplication::exit(kExitBlocked);
+        return;
+      }
       session.Finish(crawl.outcome() == browser::HeadlessCrawl::Outcome::kFinished);
     });
     const int status = session.Run(

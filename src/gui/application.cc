@@ -75,7 +75,10 @@ Application::Application(const std::string& data_dir_option) {
                                               MainWindowSetup{data_folder_, hosts_});
   MainWindow& window = *main_window_;
   // While a search runs, page scripts get no dialogs or popups and pages load as text.
-  page_host_->SetCrawlActive([&window] { return window.crawl().IsRunning(); });
+  // A crawl paused on a verification page leaves the page to the user: a captcha needs its
+  // pictures, dialogs and scripts.
+  page_host_->SetCrawlActive(
+      [&window] { return window.crawl().IsRunning() && !window.crawl().IsPaused(); });
   about_box_ = std::make_unique<AboutBox>(DesktopUrlOpener(), &window);
   converter_ = std::make_unique<FieldConverterWindow>(dialogs_, &window);
   fax_tidier_ = std::make_unique<FaxTidierWindow>(dialogs_, &window);
@@ -113,6 +116,17 @@ Application::Application(const std::string& data_dir_option) {
   tray_ = std::make_unique<TrayController>(std::make_unique<SystemTrayIconPort>(), window);
   TrayController& tray = *tray_;
   window.SetMinimizeHandler([&tray] { tray.WindowMinimized(); });
+  // The page the portal put in the way is shown again with everything loaded, and the window
+  // comes back from the tray to ask for the user.
+  QObject::connect(&window, &MainWindow::crawlPaused, &window, [this, &tray](const QString& url) {
+    page_host_->SetLoadEverything(true);
+    tray.ShowWindow();
+    tray.ShowMessage(QStringLiteral(u"网站要求验证"),
+                     QStringLiteral(u"请在浏览器中完成验证，然后点击“继续”"));
+    Guard(dialogs_, main_window_.get(), [&] { page_host_->Navigate(browser::ToGbk(url)); });
+  });
+  QObject::connect(&window, &MainWindow::crawlGoingOn, &window,
+                   [this] { page_host_->SetLoadEverything(false); });
   QObject::connect(&tray, &TrayController::ContactRequested, &window,
                    [&window, &maker] { window.RunGuarded([&maker] { maker.ContactMaker(); }); });
   QObject::connect(&tray, &TrayController::HomePageRequested, &window,

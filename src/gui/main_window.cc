@@ -88,6 +88,30 @@ std::string SampleResultAddress(const PortalHosts& hosts) {
 
 }  // namespace
 
+class MainWindow::PauseFollower final : public CrawlObserver {
+ public:
+  explicit PauseFollower(MainWindow& window) : window_(window) {}
+
+ private:
+  void PageBlocked(const std::string& url, int, const std::string&) override {
+    window_.continue_button_->setVisible(true);
+    // "搜索" goes on with this crawl too.
+    window_.search_button_->setEnabled(true);
+    emit window_.crawlPaused(FromGbk(url));
+  }
+  void ResultPageLoading(int) override { GoingOn(); }
+  void ContactPageLoading(const std::string&, int, int) override { GoingOn(); }
+  void SearchFinished() override { GoingOn(); }
+
+  void GoingOn() {
+    if (window_.continue_button_->isHidden()) return;
+    window_.continue_button_->setVisible(false);
+    emit window_.crawlGoingOn();
+  }
+
+  MainWindow& window_;
+};
+
 MainWindow::MainWindow(Dialogs& dialogs, PageHost& page_host, QWidget* browser,
                        MainWindowSetup setup, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), page_host_(page_host), setup_(std::move(setup)) {
@@ -133,12 +157,15 @@ MainWindow::MainWindow(Dialogs& dialogs, PageHost& page_host, QWidget* browser,
       std::make_unique<SearchBarAdapter>(widgets, dialogs_, SampleResultAddress(setup_.hosts));
 
   CreateSession();
+  pause_follower_ = std::make_unique<PauseFollower>(*this);
+  session_->controller().AddObserver(pause_follower_.get());
   ShowResults();
   results_view_->setFocus();
   RestoreSettings();
 }
 
 MainWindow::~MainWindow() {
+  session_->controller().RemoveObserver(pause_follower_.get());
   // The model listens to the session's table, which goes before the window's
   // children do.
   results_view_->setModel(nullptr);
@@ -441,6 +468,13 @@ void MainWindow::BuildStatusBar() {
   known_skipped_label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   bar->addPermanentWidget(known_skipped_label_);
   known_skipped_label_->setVisible(false);
+  continue_button_ = new QToolButton(bar);
+  continue_button_->setObjectName(QStringLiteral("continueButton"));
+  continue_button_->setText(QStringLiteral(u"继续"));
+  continue_button_->setToolTip(QStringLiteral(u"验证完成后，重新打开该页并继续搜索"));
+  bar->addPermanentWidget(continue_button_);
+  continue_button_->setVisible(false);
+  connect(continue_button_, &QToolButton::clicked, this, [this] { ContinueCrawl(); });
 }
 
 void MainWindow::CreateSession() {
@@ -462,7 +496,15 @@ void MainWindow::CreateSession() {
   known_skipped_label_->setText(QStringLiteral(u"已跳过已知公司：0"));
 }
 
+void MainWindow::ContinueCrawl() {
+  RunGuarded([this] { session_->ContinueAfterBlock(); });
+}
+
 void MainWindow::Search() {
+  if (session_->IsPaused()) {
+    ContinueCrawl();
+    return;
+  }
   const int unsaved = session_->UnsavedRows();
   if (unsaved > 0 &&
       !dialogs_.Confirm(this, QStringLiteral(u"表中有%1条名录尚未导出或保存，新的搜索将清除它们。"

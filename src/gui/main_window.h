@@ -8,6 +8,12 @@
 // Search, Stop and "进程" go to the session; commands told elsewhere (exports, list tools, about
 // box, home page) are hooks set by SetCommand; a command without a hook does nothing. The browser
 // widget and the page host come from outside, so tests run the window without WebEngine.
+//
+// When the portal refuses a page (a verification page, HTTP 429 ...) the crawl pauses: the window
+// says what to do, offers "继续" (continueButton, in the status bar, shown only while paused) and
+// enables "搜索", both of which load that page again and go on; "终止" ends the crawl. It emits
+// crawlPaused so that its owner shows the page with everything loaded and brings the window back
+// from the tray, and crawlGoingOn when the crawl goes on or ends.
 #pragma once
 
 #include <QMainWindow>
@@ -116,6 +122,12 @@ class MainWindow final : public QMainWindow {
   // once; No keeps its rows as a "|" list in the data folder and says where.
   void OfferRestore();
 
+ signals:
+  // The crawl paused on the page at `url` (shown as is); the user must act in the browser area.
+  void crawlPaused(const QString& url);
+  // The paused crawl went on, or ended.
+  void crawlGoingOn();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -139,6 +151,10 @@ class MainWindow final : public QMainWindow {
   void ShowNewestRow();
   // "搜索": asks first when the table holds rows never exported or saved.
   void Search();
+  // "继续" and "搜索" while the crawl is paused.
+  void ContinueCrawl();
+  // Follows the controller for the pause and its end.
+  class PauseFollower;
 
   Dialogs& dialogs_;
   PageHost& page_host_;
@@ -165,12 +181,14 @@ class MainWindow final : public QMainWindow {
   QTreeView* results_view_ = nullptr;
   QMenu* results_menu_ = nullptr;
   std::array<QLabel*, 7> status_panels_{};
-  QLabel* known_skipped_label_ = nullptr;  // shown while "只要新公司" is ticked
+  QLabel* known_skipped_label_ = nullptr;   // shown while "只要新公司" is ticked
+  QToolButton* continue_button_ = nullptr;  // shown while the crawl is paused
 
   std::unique_ptr<SearchBarAdapter> search_bar_;
   // Declared before the session, which uses it.
   std::unique_ptr<QtBusyCursor> busy_cursor_;
   std::unique_ptr<CrawlSession> session_;
+  std::unique_ptr<PauseFollower> pause_follower_;
 };
 
 }  // namespace quorvana::gui

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -26,12 +27,15 @@
 #include <stdexcept>
 
 #include "browser/gbk_qt.h"
+#include "crawl/portal_profile.h"
 #include "crawl/search_bar_view.h"
 #include "gui/command_guard.h"
 #include "io/error.h"
 #include "journal/crawl_journal.h"
 #include "recording_page_host.h"
+#include "sampleportal/sample_portal.h"
 #include "scripted_dialogs.h"
+#include "support/fake_page_host.h"
 #include "support/fake_timer.h"
 
 using quorvana::CompanyRecord;
@@ -460,6 +464,100 @@ class MainWindowTest final : public QObject {
     // A command without a hook does nothing.
     f.Find<QAction>("exportMemberCodesAction")->trigger();
     QCOMPARE(f.dialogs.errors.size(), 2);
+  }
+
+  // The portal refuses a contact page (HTTP 429) and then shows a verification page for result
+  // page 2: each time the crawl pauses where it stands, shows the page and offers "继续";
+  // "继续" and "搜索" go on with the same crawl, and it ends by itself after three empty
+  // result pages with the rows of an uninterrupted crawl.
+  void blockedPagesPauseAndTheCrawlGoesOnWithTheSameRows() {
+    using quorvana::testing::FakePage;
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    quorvana::testing::FakePageHost host;
+    quorvana::testing::FakeClock clock;
+    quorvana::testing::FakeTimerFactory timers(clock);
+    MainWindow window(dialogs, host, new QWidget,
+                      quorvana::gui::MainWindowSetup{dir.path().toStdString() + "/", {}, &timers});
+
+    // Two result pages of the sample portal, two companies each; pages past them list nobody.
+    quorvana::sampleportal::SamplePortal sample({}, {.companies_per_page = 2, .last_page = 2});
+    const quorvana::Portal& portal = *quorvana::FindPortal(ToGbk(QStringLiteral(u"阿里巴巴")));
+    const std::string keyword = ToGbk(QStringLiteral(u"深圳 机械"));
+    const quorvana::SearchAddress search =
+        quorvana::BuildSearchAddress(portal, quorvana::PortalHosts{}, keyword);
+    auto contact_page = [&](const std::string& address) {
+      const std::optional<quorvana::sampleportal::ContactPage> page = sample.ContactPageAt(address);
+      std::string body;
+      for (const std::string& line : page->lines) body += line + "\r\n";
+      return FakePage{body, {}};
+    };
+    std::string refused_contact;
+    for (int page = 1; page <= 5; ++page) {
+      const auto result = sample.ResultPageFor(portal, keyword, page);
+      host.AddPage(quorvana::ResultPageUrl(portal, search, page), FakePage{"", result.links});
+      for (const auto& listing : result.listings) {
+        host.AddPage(listing.contact_address, contact_page(listing.contact_address));
+        if (page == 1) refused_contact = listing.contact_address;
+      }
+    }
+    const std::string page_2 = quorvana::ResultPageUrl(portal, search, 2);
+    const FakePage real_page_2 = FakePage{"", sample.ResultPageFor(portal, keyword, 2).links};
+    const FakePage real_contact = contact_page(refused_contact);
+    host.AddPage(refused_contact, FakePage{"", {}, true, 429});
+    host.AddPage(page_2, FakePage{ToGbk(QStringLiteral(u"安全验证\r\n请输入验证码：")), {}});
+
+    QSignalSpy paused(&window, &MainWindow::crawlPaused);
+    QSignalSpy going_on(&window, &MainWindow::crawlGoingOn);
+    auto* continue_button = window.findChild<QToolButton*>(QStringLiteral("continueButton"));
+    auto* search_button = window.findChild<QToolButton*>(QStringLiteral("searchButton"));
+    QVERIFY(continue_button && search_button);
+    QVERIFY(continue_button->isHidden());
+    window.findChild<QSpinBox*>(QStringLiteral("paceSpin"))->setValue(1);
+    QTest::mouseClick(search_button, Qt::LeftButton);
+
+    const QString verify = QStringLiteral(u"网站要求验证：请在浏览器中完成验证，然后点击“继续”");
+    auto run_until_paused = [&] {
+      for (int i = 0; i < 100 && !window.session().IsPaused(); ++i) {
+        if (!clock.RunNextTick()) break;
+      }
+      return window.session().IsPaused();
+    };
+    QVERIFY(run_until_paused());
+    QCOMPARE(paused.size(), 1);
+    QCOMPARE(ToGbk(paused.at(0).at(0).toString()), refused_contact);
+    QVERIFY(!continue_button->isHidden());
+    QVERIFY(search_button->isEnabled());
+    QCOMPARE(window.StatusText(6), verify);
+    const std::size_t rows_at_pause = window.results().RowCount();
+
+    host.AddPage(refused_contact, real_contact);  // the user passed the check
+    QTest::mouseClick(continue_button, Qt::LeftButton);
+    QCOMPARE(host.navigations.back(), refused_contact);
+    QVERIFY(continue_button->isHidden());
+    QVERIFY(!search_button->isEnabled());
+    QCOMPARE(going_on.size(), 1);
+
+    QVERIFY(run_until_paused());
+    QCOMPARE(ToGbk(paused.at(1).at(0).toString()), page_2);
+    QVERIFY(window.results().RowCount() > rows_at_pause);
+    host.AddPage(page_2, real_page_2);
+    // "搜索" goes on with the same crawl: no question, no rows cleared.
+    QTest::mouseClick(search_button, Qt::LeftButton);
+    QVERIFY(dialogs.questions.isEmpty());
+    QCOMPARE(host.navigations.back(), page_2);
+
+    for (int i = 0; i < 100 && window.session().IsRunning(); ++i) QVERIFY(clock.RunNextTick());
+    QVERIFY(!window.session().IsRunning());
+    QCOMPARE(window.StatusText(6), QStringLiteral(u"第3页起没有搜索结果，搜索已经结束!"));
+    QCOMPARE(window.findChild<QSpinBox*>(QStringLiteral("startPageSpin"))->value(), 3);
+    const auto expected = sample.ExpectedRows(portal, keyword, 1, 2);
+    QVERIFY(expected.size() >= 2);
+    QCOMPARE(window.results().RowCount(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      QVERIFY(window.results().Row(i) == expected[i]);
+    }
+    QVERIFY(dialogs.errors.isEmpty());
   }
 
   void failedAutosaveTickShowsItsErrorAndTheCrawlGoesOn() {

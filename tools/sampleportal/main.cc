@@ -19,6 +19,7 @@
 #include "crawl/portal_hosts.h"
 #include "crawl/portal_profile.h"
 #include "io/error.h"
+#include "sampleportal/block_mode.h"
 #include "sampleportal/portal_addresses.h"
 #include "sampleportal/request_log.h"
 #include "sampleportal/sample_portal.h"
@@ -32,12 +33,16 @@ using quorvana::sampleportal::SamplePortal;
 constexpr const char* kUsage =
     "usage: quorvana-sampleportal [--port N] [--bind ADDR] [--data-dir DIR] [--seed S]\n"
     "                             [--companies-per-page N] [--last-page P] [--log FILE]\n"
+    "                             [--block-after N [--block-count M] [--block-kind K]]\n"
     "       quorvana-sampleportal --expected --portal NAME --keyword TEXT --pages A-B\n"
     "                             [--data-dir DIR] [--seed S] [--companies-per-page N]\n"
     "                             [--last-page P]\n"
     "  --port 0 picks a free port; the first stdout line is \"PORT <n>\".\n"
     "  --bind must be a loopback address (default 127.0.0.1).\n"
     "  --log FILE gets one line per request (default stderr).\n"
+    "  --block-after N: after N requests, refuse the next M (default 1), as a\n"
+    "  portal refuses a fast visitor: K is 429 (HTTP 429, the default) or page\n"
+    "  (a verification page). Result pages past --last-page list no company.\n"
     "  --expected prints the rows a crawl of those result pages appends, one\n"
     "  autosave line each (GBK, CR LF), and exits. NAME and TEXT are UTF-8.\n";
 
@@ -47,6 +52,7 @@ struct Options {
   std::string data_dir;
   PortalSettings settings;
   std::string log_path;
+  quorvana::sampleportal::BlockSettings block;
   bool expected = false;
   std::string portal_utf8;
   std::string keyword_utf8;
@@ -101,6 +107,18 @@ Options Parse(int argc, char** argv) {
       options.settings.companies_per_page = static_cast<int>(Number(option, value, 0));
     } else if (option == "--last-page") {
       options.settings.last_page = static_cast<int>(Number(option, value, 0));
+    } else if (option == "--block-after") {
+      options.block.after = static_cast<int>(Number(option, value, 0));
+    } else if (option == "--block-count") {
+      options.block.count = static_cast<int>(Number(option, value, 1));
+    } else if (option == "--block-kind") {
+      if (value == "429") {
+        options.block.kind = quorvana::sampleportal::BlockKind::kStatus429;
+      } else if (value == "page") {
+        options.block.kind = quorvana::sampleportal::BlockKind::kVerificationPage;
+      } else {
+        Fail("--block-kind: 429 or page: " + value);
+      }
     } else if (option == "--log") {
       options.log_path = value;
     } else if (option == "--portal") {
@@ -147,15 +165,23 @@ int Serve(const SamplePortal& portal, const Options& options) {
     log_file = owned.get();
   }
   quorvana::sampleportal::RequestLog log(log_file);
+  quorvana::sampleportal::BlockMode block(options.block);
 
   httplib::Server server;
   const std::string content_type(quorvana::sampleportal::kContentType);
   // Logged before the answer is written, so a client that has its page can
   // already find the line.
-  server.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response&) {
-    log.RecordNow(quorvana::sampleportal::HostOnly(request.get_header_value("Host")),
-                  request.target);
-    return httplib::Server::HandlerResponse::Unhandled;
+  server.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response& response) {
+    const std::string host = quorvana::sampleportal::HostOnly(request.get_header_value("Host"));
+    auto refusal = block.Next(request.target);
+    if (!refusal) {
+      log.RecordNow(host, request.target);
+      return httplib::Server::HandlerResponse::Unhandled;
+    }
+    log.RecordNow(host, request.target, refusal->status == 429 ? "refused-429" : "refused-page");
+    response.status = refusal->status;
+    response.set_content(refusal->body, content_type);
+    return httplib::Server::HandlerResponse::Handled;
   });
   server.Get(R"([\s\S]*)", [&](const httplib::Request& request, httplib::Response& response) {
     auto reply = portal.Serve(request.get_header_value("Host"), request.target);

@@ -28,26 +28,30 @@ void AppendField(std::string& line, std::string_view field) {
 }  // namespace
 
 std::string RequestLogLine(std::int64_t ms_since_epoch, std::string_view host,
-                           std::string_view target) {
+                           std::string_view target, std::string_view note) {
   std::string line = std::to_string(ms_since_epoch) + " ";
   AppendField(line, host);
   line.push_back(' ');
   AppendField(line, target);
+  if (!note.empty()) {
+    line.push_back(' ');
+    AppendField(line, note);
+  }
   return line;
 }
 
-void RequestLog::Record(std::int64_t ms_since_epoch, std::string_view host,
-                        std::string_view target) {
-  std::string line = RequestLogLine(ms_since_epoch, host, target) + "\n";
+void RequestLog::Record(std::int64_t ms_since_epoch, std::string_view host, std::string_view target,
+                        std::string_view note) {
+  std::string line = RequestLogLine(ms_since_epoch, host, target, note) + "\n";
   std::lock_guard<std::mutex> lock(mutex_);
   std::fwrite(line.data(), 1, line.size(), out_);
   std::fflush(out_);
 }
 
-void RequestLog::RecordNow(std::string_view host, std::string_view target) {
+void RequestLog::RecordNow(std::string_view host, std::string_view target, std::string_view note) {
   std::timespec now{};
   std::timespec_get(&now, TIME_UTC);
-  Record(static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000, host, target);
+  Record(static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000, host, target, note);
 }
 
 }  // namespace quorvana::sampleportal

@@ -1,6 +1,8 @@
 // The request log: one line per request, written and flushed at once.
 //
-// Line: "<ms since epoch> <host> <path?query>", host without port. Tests and
+// Line: "<ms since epoch> <host> <path?query>", host without port; a request
+// the portal refused ends in a fourth field, " refused-429" or
+// " refused-page". Tests and
 // the crawl checks read the file while the server runs, so every line is
 // flushed before Record returns. Requests arrive on several server threads;
 // a mutex keeps lines whole.
@@ -18,16 +20,17 @@ namespace quorvana::sampleportal {
 // target (none arrive in a valid request line) are written as %XX so that
 // a line always splits into three fields at its blanks.
 std::string RequestLogLine(std::int64_t ms_since_epoch, std::string_view host,
-                           std::string_view target);
+                           std::string_view target, std::string_view note = {});
 
 class RequestLog {
  public:
   // `out` is not owned and must outlive the log.
   explicit RequestLog(std::FILE* out) : out_(out) {}
 
-  void Record(std::int64_t ms_since_epoch, std::string_view host, std::string_view target);
+  void Record(std::int64_t ms_since_epoch, std::string_view host, std::string_view target,
+              std::string_view note = {});
   // Record with the current time.
-  void RecordNow(std::string_view host, std::string_view target);
+  void RecordNow(std::string_view host, std::string_view target, std::string_view note = {});
 
  private:
   std::mutex mutex_;

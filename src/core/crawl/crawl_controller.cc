@@ -21,6 +21,10 @@ bool IsWebAddress(std::string_view address) {
   return head.starts_with("http://") || head.starts_with("https://");
 }
 
+// The statuses by which portals refuse a visitor: forbidden, too many
+// requests, service unavailable (a firewall's usual answer).
+bool IsRefusalStatus(int status) { return status == 403 || status == 429 || status == 503; }
+
 }  // namespace
 
 CrawlController::CrawlController(PageHost& page_host, CrawlTimer& result_poll,
@@ -69,6 +73,9 @@ bool CrawlController::TakeSearch() {
   state_.search_base = std::move(address.base);
   state_.search_suffix = std::move(address.suffix);
   state_.max_page = kMaxPage;
+  empty_pages_ = 0;
+  first_empty_page_ = 0;
+  paused_ = false;
   return true;
 }
 
@@ -123,6 +130,15 @@ void CrawlController::ResumeSearch(int cursor, bool queue_read,
 
 void CrawlController::RequestStop() {
   if (!running_) return;
+  if (paused_) {
+    // No poll is armed that could finish it later.
+    paused_ = false;
+    state_.stop_requested = true;
+    running_ = false;
+    view_.SetSearching(false);
+    FinishSearch();
+    return;
+  }
   state_.stop_requested = true;
   view_.SetStatusMessage("终止搜索..."_gbk);
   running_ = false;
@@ -201,10 +217,13 @@ void CrawlController::LoadNextContactPage() {
   LoadResultPage();
 }
 
-void CrawlController::FinishSearch() {
+void CrawlController::FinishSearch() { EndSearch("搜索已经结束!"_gbk); }
+
+void CrawlController::EndSearch(const std::string& status) {
   result_poll_.SetEnabled(false);
+  paused_ = false;
   save_settings_();
-  view_.SetStatusMessage("搜索已经结束!"_gbk);
+  view_.SetStatusMessage(status);
   view_.Repaint();
   running_ = false;
   view_.SetSearching(false);
@@ -256,8 +275,10 @@ CrawlController::Readiness CrawlController::PageReady(CrawlTimer& timer, bool& t
   if (complete || state_.poll_ticks >= kStalledTicks) {
     timed_out = !complete;
     state_.poll_ticks = 0;
+    const int status = page_host_.HttpStatus();
+    if (IsRefusalStatus(status)) return Readiness::kBlocked;
     // An error page carries a body, but no company and no result list.
-    if (page_host_.HttpStatus() >= 400) return Readiness::kPassOver;
+    if (status >= 400) return Readiness::kPassOver;
     return Readiness::kRead;
   }
   ++state_.poll_ticks;
@@ -265,10 +286,80 @@ CrawlController::Readiness CrawlController::PageReady(CrawlTimer& timer, bool& t
   return Readiness::kWait;
 }
 
+std::string CrawlController::FindBlockMarker() {
+  const std::vector<std::string>& markers = hosts_.BlockMarkers(*state_.portal);
+  if (markers.empty()) return {};
+  std::string body;
+  try {
+    body = page_host_.BodyText();
+  } catch (const std::exception&) {
+    return {};  // no body, no verification form either
+  }
+  for (const std::string& marker : markers) {
+    if (body.find(marker) != std::string::npos) return marker;
+  }
+  return {};
+}
+
+void CrawlController::PauseOnBlock(PageKind kind, int http_status, const std::string& marker) {
+  result_poll_.SetEnabled(false);
+  contact_poll_.SetEnabled(false);
+  if (state_.stop_requested) {
+    FinishSearch();
+    return;
+  }
+  paused_ = true;
+  blocked_kind_ = kind;
+  view_.SetStatusMessage("网站要求验证：请在浏览器中完成验证，然后点击“继续”"_gbk);
+  const std::string url = state_.current_url;
+  observers_.Notify(
+      [&url, http_status, &marker](CrawlObserver* o) { o->PageBlocked(url, http_status, marker); });
+}
+
+void CrawlController::ContinueAfterBlock() {
+  if (!paused_ || !running_) return;
+  paused_ = false;
+  view_.SetSearching(true);
+  view_.SetStatusMessage("正在搜索..."_gbk);
+  try {
+    if (blocked_kind_ == PageKind::kResultPage) {
+      LoadResultPage();
+    } else {
+      // The cursor already stands after the blocked entry.
+      state_.link_cursor = std::max(0, state_.link_cursor - 1);
+      LoadNextContactPage();
+    }
+  } catch (const std::exception&) {
+    // As for Search: the crawl is armed or finished by now.
+  }
+}
+
+bool CrawlController::CountEmptyPage(int page, int queued) {
+  if (queued > 0) {
+    empty_pages_ = 0;
+    return false;
+  }
+  if (empty_pages_++ == 0) first_empty_page_ = page;
+  if (end_after_empty_pages_ == 0 || empty_pages_ < end_after_empty_pages_) return false;
+  const int first_empty = first_empty_page_;
+  observers_.Notify([first_empty](CrawlObserver* o) { o->ResultsEnded(first_empty); });
+  // As if Stop had been pressed after this page; the next search starts at
+  // the first page that listed nothing.
+  state_.stop_requested = true;
+  view_.SetStartPage(first_empty);
+  state_.link_cursor = 0;
+  EndSearch("第"_gbk + std::to_string(first_empty) + "页起没有搜索结果，搜索已经结束!"_gbk);
+  return true;
+}
+
 void CrawlController::PollResultPage() {
   PageOutcome outcome;
   const Readiness readiness = PageReady(result_poll_, outcome.timed_out);
   if (readiness == Readiness::kWait) return;
+  if (readiness == Readiness::kBlocked) {
+    PauseOnBlock(PageKind::kResultPage, page_host_.HttpStatus(), {});
+    return;
+  }
   const int page = view_.StartPage();
   bool told = false;
   auto tell = [&](bool failed) {
@@ -280,10 +371,20 @@ void CrawlController::PollResultPage() {
   try {
     if (readiness == Readiness::kRead) {
       readers_.harvest(*state_.portal, hosts_, page_host_, state_.link_queue);
+      if (state_.link_queue.Count() == 0) {
+        const std::string marker = FindBlockMarker();
+        if (!marker.empty()) {
+          PauseOnBlock(PageKind::kResultPage, page_host_.HttpStatus(), marker);
+          return;
+        }
+      }
     } else {
       state_.link_queue.Clear();  // the last page's queue must not be walked again
     }
     tell(false);
+    // Only a page read counts: one that failed to load says nothing of where
+    // the results end.
+    if (readiness == Readiness::kRead && CountEmptyPage(page, state_.link_queue.Count())) return;
     ContinueCrawl(PageKind::kResultPage);
   } catch (const std::exception&) {
     if (!told) tell(true);
@@ -301,6 +402,10 @@ void CrawlController::PollContactPage() {
   PageOutcome outcome;
   const Readiness readiness = PageReady(contact_poll_, outcome.timed_out);
   if (readiness == Readiness::kWait) return;
+  if (readiness == Readiness::kBlocked) {
+    PauseOnBlock(PageKind::kContactPage, page_host_.HttpStatus(), {});
+    return;
+  }
   const std::string url = state_.current_url;
   const std::size_t rows_before = results_.RowCount();
   bool told = false;
@@ -314,7 +419,12 @@ void CrawlController::PollContactPage() {
     if (readiness == Readiness::kRead) {
       std::optional<CompanyRecord> record =
           readers_.read_contact(*state_.portal, page_host_, state_.current_url, state_.page_text);
-      if (record) results_.AppendRecord(*record);
+      if (record) {
+        results_.AppendRecord(*record);
+      } else if (const std::string marker = FindBlockMarker(); !marker.empty()) {
+        PauseOnBlock(PageKind::kContactPage, page_host_.HttpStatus(), marker);
+        return;
+      }
     }
     tell(false);
     ContinueCrawl(PageKind::kContactPage);

@@ -25,6 +25,19 @@
 // http: and https: ones are loaded; any other entry of the queue is passed
 // over like a page that gave no record.
 //
+// Where the results end: a portal shows pages past its last one as pages
+// without companies, so K result pages in a row that queue nothing (K set by
+// SetEndAfterEmptyPages) end the search as Stop would, and the start page
+// saved is the first of them, where the next search should begin.
+//
+// A portal that pushes back answers with HTTP 403, 429 or 503, or with a
+// verification page (a captcha, a slider) that carries one of the portal's
+// block markers (PortalHosts::BlockMarkers) and gives nothing to read. Such
+// a page pauses the crawl where it stands: the polls stop, the page, queue
+// and cursor stay, nothing is told as read (so the journal keeps the place),
+// and ContinueAfterBlock loads the same page again. A blocked page counts
+// neither as an empty result page nor as a contact page without a row.
+//
 // Errors: Navigate errors are swallowed by the steps. An error from a reader,
 // or from any step it started (SaveSettings in FinishSearch included), is
 // caught by the poll, which goes on by its error path; an error from that
@@ -113,6 +126,14 @@ class CrawlObserver {
   // The page at `url` brought no document within the wait limit and was
   // given up; the crawl goes on as after a page without a row.
   virtual void PageGivenUp(const std::string& url, int waited_ms) {}
+  // The last of the empty result pages that end a search was read: the
+  // results end before `first_empty_page`, which becomes the start page.
+  // SearchFinished follows.
+  virtual void ResultsEnded(int first_empty_page) {}
+  // The page at `url` was a portal's refusal: HTTP `http_status` (403, 429,
+  // 503; else the page's status, 0 when unknown) or a verification page
+  // carrying `marker` (GBK; empty for a status). The crawl is paused.
+  virtual void PageBlocked(const std::string& url, int http_status, const std::string& marker) {}
 };
 
 // Where a crawl stands, enough to resume it: portal and keyword of the
@@ -146,6 +167,10 @@ class CrawlController {
   // no sooner than this: a server or a page script that never lets a
   // document appear must not hold the crawl for ever.
   static constexpr int kGiveUpMs = 30000;
+  // Empty result pages in a row that end a search. Three: one page without
+  // companies may be a portal's hiccup, and three cost only three fast loads
+  // (an empty page is followed at once by the next).
+  static constexpr int kDefaultEndAfterEmptyPages = 3;
 
   enum class PageKind { kResultPage, kContactPage };
 
@@ -181,9 +206,20 @@ class CrawlController {
     known_filter_ = std::move(known);
   }
 
+  // K empty result pages in a row end the search; 0 walks on as long as the
+  // portal answers.
+  void SetEndAfterEmptyPages(int pages) { end_after_empty_pages_ = pages < 0 ? 0 : pages; }
+  int EndAfterEmptyPages() const { return end_after_empty_pages_; }
+
+  // Whether the running crawl is paused on a blocked page.
+  bool IsPaused() const { return paused_; }
+  // Loads the blocked page again and goes on with the crawl. Nothing unless
+  // paused.
+  void ContinueAfterBlock();
+
   // Stop ("终止"): asks the running crawl to finish at its next ContinueCrawl,
   // or at the next poll tick when the page awaited is not complete by then.
-  // Nothing unless a search is running.
+  // Nothing unless a search is running. A paused crawl finishes at once.
   void RequestStop();
 
   // The steps.
@@ -212,13 +248,24 @@ class CrawlController {
   bool TakeSearch();
   // The buttons and status of a running search.
   void ShowSearching();
-  enum class Readiness { kWait, kRead, kPassOver };
+  enum class Readiness { kWait, kRead, kPassOver, kBlocked };
   // The part of a poll tick common to both polls: whether to keep waiting,
-  // read the page now, or pass it over without reading it (no document
-  // within the limit, an HTTP error status, or a Stop during the wait).
+  // read the page now, pass it over without reading it (no document within
+  // the limit, an HTTP error status, or a Stop during the wait), or pause on
+  // a refusal status.
   // `timed_out` when the page is read or passed over without having
   // completed.
   Readiness PageReady(CrawlTimer& timer, bool& timed_out);
+  // The portal's block marker that the current page carries; empty when none
+  // (or when the page has no body to look at).
+  std::string FindBlockMarker();
+  // Pauses on the current page (or finishes, when Stop was asked for).
+  void PauseOnBlock(PageKind kind, int http_status, const std::string& marker);
+  // Counts a read result page that queued `queued` links; true when that
+  // ended the search.
+  bool CountEmptyPage(int page, int queued);
+  // FinishSearch with `status` as the last status text.
+  void EndSearch(const std::string& status);
 
   PageHost& page_host_;
   CrawlTimer& result_poll_;
@@ -233,6 +280,11 @@ class CrawlController {
   CrawlState state_;
   bool running_ = false;
   std::function<bool(const std::string&)> known_filter_;
+  int end_after_empty_pages_ = kDefaultEndAfterEmptyPages;
+  int empty_pages_ = 0;       // read result pages in a row that queued nothing
+  int first_empty_page_ = 0;  // the first of them
+  bool paused_ = false;
+  PageKind blocked_kind_ = PageKind::kResultPage;
 };
 
 }  // namespace quorvana

@@ -57,6 +57,10 @@ CrawlSession::~CrawlSession() {
 void CrawlSession::WriteSettings() { SaveSettings(SettingsPath(setup_.data_folder), view_); }
 
 void CrawlSession::StartSearch() {
+  if (controller_->IsPaused()) {
+    controller_->ContinueAfterBlock();
+    return;
+  }
   if (journal_ && !journal_owned_) {
     // A new search starts the journal anew: an interrupted crawl of another
     // run (a crash before this one) keeps its rows as a list first.

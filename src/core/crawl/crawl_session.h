@@ -72,9 +72,16 @@ class CrawlSession {
 
   ~CrawlSession();
 
-  // Search ("搜索") and Stop ("终止").
+  // Search ("搜索") and Stop ("终止"). While the crawl is paused on a blocked
+  // page, Search loads that page again and goes on with the same crawl, and
+  // Stop ends it keeping every row.
   void StartSearch();
   void RequestStop() { controller_->RequestStop(); }
+  // "继续": goes on with a crawl paused on a blocked page.
+  void ContinueAfterBlock() { controller_->ContinueAfterBlock(); }
+  bool IsPaused() const { return controller_->IsPaused(); }
+  // Empty result pages in a row that end a search; 0: never.
+  void SetEndAfterEmptyPages(int pages) { controller_->SetEndAfterEmptyPages(pages); }
   // "进程": the settings file, and "autosave.txt" when the table has rows.
   void SaveProgress();
 

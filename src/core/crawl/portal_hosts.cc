@@ -32,6 +32,26 @@ bool IsHostName(std::string_view value) {
   return true;
 }
 
+const Portal* PortalWithMarkersKey(std::string_view key) {
+  for (const Portal* portal : Portals()) {
+    if (!portal->block_markers_key.empty() && portal->block_markers_key == key) return portal;
+  }
+  return nullptr;
+}
+
+// "a|b|c": each text trimmed, empty ones dropped.
+std::vector<std::string> SplitMarkers(std::string_view value) {
+  std::vector<std::string> markers;
+  while (true) {
+    const std::size_t bar = value.find('|');
+    std::string_view marker = text::Trimmed(value.substr(0, bar));
+    if (!marker.empty()) markers.emplace_back(marker);
+    if (bar == std::string_view::npos) break;
+    value.remove_prefix(bar + 1);
+  }
+  return markers;
+}
+
 }  // namespace
 
 PortalHosts::PortalHosts() {
@@ -39,7 +59,23 @@ PortalHosts::PortalHosts() {
     for (const HostSetting& setting : portal->host_settings) {
       if (setting.alias_of.empty()) values_.emplace(setting.key, setting.default_value);
     }
+    if (!portal->block_markers_key.empty()) {
+      block_markers_.emplace(portal->block_markers_key, portal->block_markers);
+    }
   }
+}
+
+const std::vector<std::string>& PortalHosts::BlockMarkers(const Portal& portal) const {
+  auto found = block_markers_.find(portal.block_markers_key);
+  return found != block_markers_.end() ? found->second : portal.block_markers;
+}
+
+void PortalHosts::SetBlockMarkers(std::string_view key, std::vector<std::string> markers) {
+  auto found = block_markers_.find(key);
+  if (found == block_markers_.end()) {
+    throw Error("unknown portal setting '" + std::string(key) + "'");
+  }
+  found->second = std::move(markers);
 }
 
 const std::string& PortalHosts::Get(std::string_view key) const {
@@ -68,6 +104,10 @@ PortalHosts LoadPortalHosts(const std::string& data_folder) {
     if (eq == std::string_view::npos) fail("expected Name=value");
     std::string name(text::Trimmed(line.substr(0, eq)));
     std::string value(text::Trimmed(line.substr(eq + 1)));
+    if (PortalWithMarkersKey(name)) {
+      hosts.SetBlockMarkers(name, SplitMarkers(value));
+      continue;
+    }
     std::optional<FoundHostSetting> found = FindHostSetting(name);
     if (!found) fail("unknown name '" + name + "'");
     if (!IsHostName(value)) fail("'" + value + "' is not a host name");

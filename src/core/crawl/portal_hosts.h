@@ -10,14 +10,22 @@
 // member part follows the configured prefixes, so other host lengths work.
 // A key may demand an ending ("PortalADetailHost" must end in ".com": the
 // detail-page rule and its contact layout look for ".com/company/detail/").
+//
+// The same file may replace a portal's verification-page texts (the texts by
+// which the crawl knows a captcha or "too many visits" page): its markers key
+// ("PortalABlockMarkers" ...) takes GBK texts separated by "|"; an empty
+// value turns the text check off for that portal.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvana {
+
+struct Portal;
 
 class PortalHosts {
  public:
@@ -31,8 +39,16 @@ class PortalHosts {
   // a key that no portal has.
   void Set(std::string_view key, std::string value);
 
+  // The verification-page texts of `portal` (GBK): its own table unless
+  // "portals.conf" replaced it.
+  const std::vector<std::string>& BlockMarkers(const Portal& portal) const;
+  // Replaces the texts of the portal whose markers key is `key`. Throws Error
+  // for a key that no portal has.
+  void SetBlockMarkers(std::string_view key, std::vector<std::string> markers);
+
  private:
   std::map<std::string, std::string, std::less<>> values_;
+  std::map<std::string, std::vector<std::string>, std::less<>> block_markers_;
 };
 
 // Reads "portals.conf" from `data_folder` (with trailing separator) over the

@@ -103,6 +103,12 @@ void JournalRecorder::ContactPageRead(const std::string& url, bool row_appended,
   });
 }
 
+void JournalRecorder::PageBlocked(const std::string&, int, const std::string&) {
+  // The crawl may wait here for hours, and a kill then resumes at the last
+  // place written: make it durable.
+  Guarded([&] { journal_.Sync(); });
+}
+
 void JournalRecorder::SearchFinished() {
   Guarded([&] { journal_.SearchEnded(); });
 }

@@ -57,6 +57,7 @@ class JournalRecorder final : private ResultsListener, private CrawlObserver {
                        const PageOutcome& outcome) override;
   void SearchFinished() override;
   void SearchResumed() override;
+  void PageBlocked(const std::string& url, int http_status, const std::string& marker) override;
 
   void Guarded(const std::function<void()>& write);
   std::string PortalName() const;

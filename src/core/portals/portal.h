@@ -6,7 +6,9 @@
 // the host names it reads from "portals.conf" with their defaults, how a
 // keyword and a page number become a result-page address, the login page,
 // the rules that turn result-page links into contact-page addresses, and the
-// reader of its contact pages. A portal without a search rule is login-only.
+// reader of its contact pages, and the texts by which a page it sends to a
+// fast visitor instead of the one asked for (a captcha, a slider, "too many
+// visits") is known. A portal without a search rule is login-only.
 //
 // The rules see texts only (links, body lines, addresses), never the browser:
 // the crawl controller hands them what the page host holds.
@@ -71,6 +73,12 @@ struct Portal {
   // the crawl sent the browser to) when it holds enough to be worth a row.
   std::optional<CompanyRecord> (*read_contact)(const text::PageLines& lines,
                                                const std::string& current_url) = nullptr;
+  // The "portals.conf" key that replaces `block_markers` ("a|b|c"); empty for
+  // a portal without search pages.
+  std::string_view block_markers_key = {};
+  // GBK texts of the portal's verification pages: a page that gives nothing
+  // to read and carries one of them asks for a human, not for the next page.
+  std::vector<std::string> block_markers = {};
 
   bool Searchable() const { return search.has_value(); }
 };

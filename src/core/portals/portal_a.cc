@@ -289,6 +289,19 @@ const Portal& PortalA() {
       .login = {"PortalALoginHost", "/cp/cp1.html"},
       .make_link_rules = MakeLinkRules,
       .read_contact = ReadContact,
+      .block_markers_key = "PortalABlockMarkers",
+      // Its verification pages: a picture code, a slider, too many visits.
+      .block_markers =
+          {
+              "验证码"_gbk,
+              "安全验证"_gbk,
+              "滑动验证"_gbk,
+              "拖动滑块"_gbk,
+              "请按住滑块"_gbk,
+              "访问过于频繁"_gbk,
+              "访问受限"_gbk,
+              "请输入验证码"_gbk,
+          },
   };
   return kPortal;
 }

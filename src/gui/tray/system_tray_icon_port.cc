@@ -19,4 +19,8 @@ void SystemTrayIconPort::SetContextMenu(QMenu* menu) { icon_.setContextMenu(menu
 
 void SystemTrayIconPort::Show() { icon_.show(); }
 
+void SystemTrayIconPort::ShowMessage(const QString& title, const QString& text) {
+  icon_.showMessage(title, text, QSystemTrayIcon::Warning);
+}
+
 }  // namespace quorvana::gui

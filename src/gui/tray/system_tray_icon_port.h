@@ -18,6 +18,7 @@ class SystemTrayIconPort final : public TrayIconPort {
   void SetToolTip(const QString& tip) override;
   void SetContextMenu(QMenu* menu) override;
   void Show() override;
+  void ShowMessage(const QString& title, const QString& text) override;
 
  private:
   QSystemTrayIcon icon_;

@@ -49,6 +49,10 @@ TrayController::TrayController(std::unique_ptr<TrayIconPort> port, QWidget& wind
 
 TrayController::~TrayController() = default;
 
+void TrayController::ShowMessage(const QString& title, const QString& text) {
+  port_->ShowMessage(title, text);
+}
+
 void TrayController::ShowWindow() {
   show_action_->setEnabled(false);
   minimize_action_->setEnabled(true);

@@ -52,6 +52,8 @@ class TrayController final : public QObject {
   // The window was minimised: hide it to the tray, unless there is no tray
   // or the window was restored in the meantime.
   void WindowMinimized();
+  // A message beside the icon, for something that needs the user.
+  void ShowMessage(const QString& title, const QString& text);
 
  signals:
   void ContactRequested();   // "与我们联系(&L)"

@@ -27,6 +27,8 @@ class TrayIconPort : public QObject {
   // The menu is not taken over; null removes it.
   virtual void SetContextMenu(QMenu* menu) = 0;
   virtual void Show() = 0;
+  // A balloon message beside the icon; nothing where the desktop shows none.
+  virtual void ShowMessage(const QString& title, const QString& text) {}
 
  signals:
   // A click on the icon; Trigger is a left click.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <ostream>
@@ -94,7 +95,7 @@ class CrawlControllerTest : public ::testing::Test {
                    text::PageLines& page_text) -> std::optional<CompanyRecord> {
               reader_portals.push_back(&p);
               page_text.Assign(page_host.BodyText());
-              if (page_text.Count() == 0) return std::nullopt;
+              if (page_text.Count() == 0 || page_text.Line(0).empty()) return std::nullopt;
               CompanyRecord record;
               record.company_name = page_text.Line(0);
               record.web_site = url;
@@ -935,6 +936,238 @@ TEST_F(CrawlControllerTest, StopDuringAWaitWithoutDocumentEndsAtTheNextTickKeepi
   EXPECT_EQ(Companies(), (std::vector<std::string>{"a"}));
   EXPECT_EQ(CurrentPhase(), Phase::kIdle);
   EXPECT_FALSE(clock.RunNextTick());
+}
+
+// The end of the results and the pauses on blocked pages, as the window and
+// the headless crawl follow them.
+class EndAndBlockLog final : public CrawlObserver {
+ public:
+  void ResultPageRead(int page, int links, const PageOutcome&) override {
+    events.push_back("read page " + std::to_string(page) + ": " + std::to_string(links));
+  }
+  void ContactPageRead(const std::string& url, bool row, const PageOutcome&) override {
+    events.push_back("read " + url.substr(std::string_view(kContactHost).size()) +
+                     (row ? ": row" : ": no row"));
+  }
+  void ResultsEnded(int first_empty_page) override {
+    events.push_back("ended at " + std::to_string(first_empty_page));
+  }
+  void PageBlocked(const std::string& url, int status, const std::string& marker) override {
+    events.push_back("blocked " + std::to_string(status) + (marker.empty() ? "" : " marker"));
+    blocked_urls.push_back(url);
+  }
+  void SearchFinished() override { events.push_back("finished"); }
+
+  std::vector<std::string> events;
+  std::vector<std::string> blocked_urls;
+};
+
+const std::string& VerificationPage() {
+  static const std::string kPage = "\r\n安全验证\r\n请输入验证码："_gbk;
+  return kPage;
+}
+
+struct EndCase {
+  const char* name;
+  int end_after;  // SetEndAfterEmptyPages
+  // Result pages from page 1: L lists a company, E lists none, V is a
+  // verification page the first time and empty when loaded again, T is
+  // refused with HTTP 429 the first time, F cannot be read (no body).
+  const char* pages;
+  int ended_at;  // the first empty page told and saved; 0: the crawl goes on
+  int loads;     // result-page loads when it ended, or after the script's pages
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class CrawlEndTest : public CrawlControllerTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(CrawlEndTest, EmptyPagesInARowEndTheSearchAtTheFirstOfThem) {
+  const EndCase& c = GetParam();
+  const std::string pages = c.pages;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const int page = static_cast<int>(i) + 1;
+    const std::string name = "c" + std::to_string(page);
+    switch (pages[i]) {
+      case 'L':
+        ResultPage(page, {Contact(name)});
+        ContactPages({name});
+        break;
+      case 'E':
+        ResultPage(page, {});
+        break;
+      case 'V':
+        host.AddPage(ResultUrl(page), FakePage{VerificationPage(), {}});
+        break;
+      case 'T':
+        host.AddPage(ResultUrl(page), FakePage{"", {}, true, 429});
+        break;
+      case 'F':
+        host.AddPage(ResultUrl(page), FakePage{"", {}, false});
+        break;
+    }
+  }
+  EndAndBlockLog ends;
+  crawl.AddObserver(&ends);
+  crawl.SetEndAfterEmptyPages(c.end_after);
+
+  crawl.StartSearch();
+  for (int i = 0; i < 40 && crawl.IsRunning() && view.start_page <= int(pages.size()); ++i) {
+    if (crawl.IsPaused()) {
+      ResultPage(view.start_page, {});  // verified: the page lists nothing after all
+      crawl.ContinueAfterBlock();
+      continue;
+    }
+    ASSERT_TRUE(clock.RunNextTick());
+  }
+
+  const int loads = static_cast<int>(
+      std::count_if(host.navigations.begin(), host.navigations.end(),
+                    [](const std::string& url) { return !url.starts_with(kContactHost); }));
+  EXPECT_EQ(loads, c.loads);
+  if (c.ended_at == 0) {
+    EXPECT_TRUE(crawl.IsRunning());
+    EXPECT_EQ(std::count(ends.events.begin(), ends.events.end(), "finished"), 0);
+  } else {
+    EXPECT_FALSE(crawl.IsRunning());
+    EXPECT_EQ(CurrentPhase(), Phase::kIdle);
+    EXPECT_EQ(ends.events.end()[-2], "ended at " + std::to_string(c.ended_at));
+    EXPECT_EQ(ends.events.back(), "finished");
+    EXPECT_EQ(settings_writes, 1);
+    EXPECT_EQ(page_at_write, c.ended_at);
+    EXPECT_EQ(view.status[6],
+              "第"_gbk + std::to_string(c.ended_at) + "页起没有搜索结果，搜索已经结束!"_gbk);
+  }
+  crawl.RemoveObserver(&ends);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CrawlEndTest,
+    ::testing::Values(
+        EndCase{"ThreeEmptyPages", 3, "LLEEEL", 3, 5},
+        EndCase{"CompaniesBetweenStartTheCountAnew", 3, "EELEEE", 4, 6},
+        EndCase{"EmptyFromTheFirstPage", 3, "EEEL", 1, 3},
+        EndCase{"OneEmptyPageIsEnough", 1, "LEL", 2, 2},
+        EndCase{"OffWalksOn", 0, "LEEEEE", 0, 7},
+        // A blocked page is loaded again and only its second reading counts.
+        EndCase{"VerificationPageCountsAsNone", 3, "LEVE", 2, 5},
+        EndCase{"RefusedPageCountsAsNone", 3, "LETE", 2, 5},
+        // A page that could not be read says nothing of where results end.
+        EndCase{"UnreadablePageCountsAsNone", 3, "LEFEE", 2, 5}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+struct BlockCase {
+  const char* name;
+  FakePage refusal;  // what contact page "b" answers first
+  int status;        // told with the block
+  bool marker;       // told with a marker
+};
+
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
+
+class CrawlBlockTest : public CrawlControllerTest, public ::testing::WithParamInterface<BlockCase> {
+ protected:
+  CrawlBlockTest() { crawl.AddObserver(&blocks); }
+  ~CrawlBlockTest() override { crawl.RemoveObserver(&blocks); }
+
+  // Result page 1 lists a, b, c; b answers with the case's refusal.
+  void StartAndRunIntoTheBlock() {
+    ResultPage(1, {Contact("a"), Contact("b"), Contact("c")});
+    ContactPages({"a", "b", "c"});
+    host.AddPage(Contact("b"), GetParam().refusal);
+    Run("Sttt");
+  }
+
+  EndAndBlockLog blocks;
+};
+
+TEST_P(CrawlBlockTest, PausesInPlaceAndContinueLoadsTheSamePageAgain) {
+  const BlockCase& c = GetParam();
+  StartAndRunIntoTheBlock();
+
+  EXPECT_TRUE(crawl.IsPaused());
+  EXPECT_TRUE(crawl.IsRunning());
+  EXPECT_FALSE(result_poll.Enabled());
+  EXPECT_FALSE(contact_poll.Enabled());
+  EXPECT_EQ(blocks.events.back(),
+            "blocked " + std::to_string(c.status) + (c.marker ? " marker" : ""));
+  EXPECT_EQ(blocks.blocked_urls, (std::vector<std::string>{Contact("b")}));
+  EXPECT_EQ(view.status[6], "网站要求验证：请在浏览器中完成验证，然后点击“继续”"_gbk);
+  // Nothing was told as read, so the journal still stands before b.
+  EXPECT_EQ(std::count(blocks.events.begin(), blocks.events.end(), "read b: no row"), 0);
+  EXPECT_EQ(crawl.Position().page, 1);
+  // Ticks of a paused crawl change nothing.
+  EXPECT_FALSE(clock.RunNextTick());
+
+  ContactPages({"b"});  // the user passed the verification
+  crawl.ContinueAfterBlock();
+  EXPECT_FALSE(crawl.IsPaused());
+  EXPECT_EQ(host.navigations.back(), Contact("b"));
+  EXPECT_EQ(view.status[6], "正在搜索..."_gbk);
+  EXPECT_FALSE(view.search_enabled);
+  Run("tt");
+  EXPECT_EQ(Companies(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(settings_writes, 0);
+}
+
+TEST_P(CrawlBlockTest, StopWhilePausedFinishesAtOnceKeepingEveryRow) {
+  StartAndRunIntoTheBlock();
+  ASSERT_TRUE(crawl.IsPaused());
+
+  crawl.RequestStop();
+
+  EXPECT_FALSE(crawl.IsPaused());
+  EXPECT_EQ(CurrentPhase(), Phase::kIdle);
+  EXPECT_EQ(Companies(), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(settings_writes, 1);
+  EXPECT_EQ(page_at_write, 1);
+  EXPECT_EQ(view.status[6], "搜索已经结束!"_gbk);
+  EXPECT_EQ(blocks.events.back(), "finished");
+  crawl.ContinueAfterBlock();  // too late: nothing
+  EXPECT_EQ(CurrentPhase(), Phase::kIdle);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CrawlBlockTest,
+    ::testing::Values(
+        BlockCase{"Forbidden", FakePage{"", {}, true, 403}, 403, false},
+        BlockCase{"TooManyRequests", FakePage{"b\r\n", {}, true, 429}, 429, false},
+        BlockCase{"Unavailable", FakePage{"", {}, true, 503}, 503, false},
+        BlockCase{"VerificationPage", FakePage{VerificationPage(), {}}, 0, true}),
+    [](const ::testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(CrawlControllerTest, PagesThatGiveSomethingAreNeverTakenForVerificationPages) {
+  // A company whose page mentions a picture code of its own login box.
+  host.AddPage(ResultUrl(1), FakePage{VerificationPage(), {Contact("a")}});
+  host.AddPage(Contact("a"), FakePage{"a\r\n请输入验证码"_gbk, {}});
+  ResultPage(2, {});
+
+  Run("Stt");
+
+  EXPECT_FALSE(crawl.IsPaused());
+  EXPECT_EQ(Companies(), (std::vector<std::string>{"a"}));
+}
+
+TEST_F(CrawlControllerTest, EmptyMarkerListTurnsTheTextCheckOff) {
+  PortalHosts hosts;
+  hosts.SetBlockMarkers("PortalABlockMarkers", {});
+  CrawlController unchecked{host,     result_poll, contact_poll, autosave_timer,
+                            view,     results,     hosts,        [this] { WriteSettings(); },
+                            Readers()};
+  result_poll.OnTick([&] { unchecked.PollResultPage(); });
+  host.AddPage(ResultUrl(1), FakePage{VerificationPage(), {}});
+  unchecked.SetEndAfterEmptyPages(1);
+
+  unchecked.StartSearch();
+  ASSERT_TRUE(clock.RunNextTick());
+
+  EXPECT_FALSE(unchecked.IsPaused());
+  EXPECT_FALSE(unchecked.IsRunning());  // read as an empty page: the end of the results
+  EXPECT_EQ(page_at_write, 1);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include "io/error.h"
 #include "portals/portal_registry.h"
 #include "support/temp_dir.h"
+#include "text/gbk_literal.h"
 
 namespace quorvana {
 namespace {
 
+using namespace text::literals;
 using quorvana::testing::TempDir;
 
 TEST(LoadPortalHostsTest, NoFileGivesDefaults) {
@@ -54,6 +56,20 @@ TEST(LoadPortalHostsTest, ErrorsNameFileAndLine) {
   }
 }
 
+TEST(LoadPortalHostsTest, BlockMarkersAreReplacedPerPortal) {
+  TempDir dir;
+  // GBK, as the file is; blanks around each text go, empty texts too.
+  dir.Write("portals.conf",
+            "PortalABlockMarkers = 请稍候 | |robot check\nPortalCBlockMarkers=\n"_gbk);
+  PortalHosts hosts = LoadPortalHosts(dir.path());
+  const Portal& a = *FindPortal("阿里巴巴"_gbk);
+  EXPECT_EQ(hosts.BlockMarkers(a), (std::vector<std::string>{"请稍候"_gbk, "robot check"}));
+  EXPECT_TRUE(hosts.BlockMarkers(*FindPortal("万国商业"_gbk)).empty());
+  EXPECT_EQ(hosts.BlockMarkers(*FindPortal("慧聪中国"_gbk)),
+            FindPortal("慧聪中国"_gbk)->block_markers);
+  EXPECT_THROW(hosts.SetBlockMarkers("PortalDBlockMarkers", {}), Error);
+}
+
 // Every key a portal reads has a value, and each value a default that passes
 // the file's own checks: a description with a bad default would only show up
 // as a crawl without rows.
@@ -70,6 +86,12 @@ TEST(PortalHostsTest, EveryKeyHasAValidDefault) {
     }
   }
   EXPECT_THROW(hosts.Get("PortalXHost"), Error);
+  // Every searchable portal knows its verification pages.
+  for (const Portal* portal : Portals()) {
+    if (portal->Searchable()) {
+      EXPECT_FALSE(hosts.BlockMarkers(*portal).empty()) << portal->name;
+    }
+  }
 }
 
 }  // namespace

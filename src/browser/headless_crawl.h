@@ -46,6 +46,12 @@ struct HeadlessCrawlSetup {
   bool save_settings = false;
   // Pass over the contact pages of companies known from earlier crawls.
   bool new_only = false;
+  // Each pace wait longer by a random 0-50 %.
+  bool pace_jitter = false;
+  // The crawl log; empty: none.
+  std::string log_path;
+  // Result pages in a row without companies before the crawl ends; 0: never.
+  int end_after_empty_pages = 3;
   // Recorded in the crawl journal: "demo" or "cli".
   std::string origin = "cli";
   // Go on with this interrupted crawl instead of starting one: its rows go
@@ -83,6 +89,8 @@ class HeadlessCrawl final : public QObject,
   // Every row read, including any whose write failed.
   const ResultsTable& results() const { return session_->results(); }
   const CrawlController& controller() const { return session_->controller(); }
+  // Null without a log path.
+  CrawlLog* crawl_log() { return session_->crawl_log(); }
 
  signals:
   void ended();

@@ -88,6 +88,12 @@ ProxyAddress ParseProxyAddress(std::string_view url) {
     port_text = rest.substr(split + 1);
   }
   if (proxy.host.empty()) Refuse(url, "no host");
+  // The host goes into the browser's switches and the status bar as it is.
+  for (char c : proxy.host) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '-' || c == '_' || c == ':';
+    if (!ok) Refuse(url, "the host may hold only letters, digits, \".\", \"-\" and \"_\"");
+  }
   if (port_text.empty() || port_text.size() > 5 ||
       port_text.find_first_not_of("0123456789") != std::string_view::npos) {
     Refuse(url, "the port must be a number from 1 to 65535");

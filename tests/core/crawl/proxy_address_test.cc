@@ -47,7 +47,8 @@ TEST(ProxyAddressTest, RefusedForms) {
   for (const char* url :
        {"", "proxy.test:3128", "https://h:1", "socks4://h:1", "http://h", "http://h:", "http://:80",
         "http://h:0", "http://h:65536", "http://h:80x", "http://h:80/path", "http://@h:1",
-        "http://u:%zz@h:1", "http://u:%4@h:1", "http://::1:80", "http://h:80 extra"}) {
+        "http://u:%zz@h:1", "http://u:%4@h:1", "http://::1:80", "http://h:80 extra",
+        "http://h\"x:80", "http://h,EXCLUDE:80"}) {
     EXPECT_THROW(ParseProxyAddress(url), Error) << url;
   }
 }

@@ -25,6 +25,15 @@ void UseBrowserProxy(const std::optional<ProxyAddress>& proxy) {
                     QString::fromStdString(proxy->user), QString::fromStdString(proxy->password)));
 }
 
+void ReplaceBrowserProxy(const std::optional<ProxyAddress>& proxy) {
+  if (proxy) {
+    UseBrowserProxy(proxy);
+    return;
+  }
+  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
+  QNetworkProxyFactory::setUseSystemConfiguration(true);
+}
+
 void AnswerProxyLogins(QWebEnginePage* page, const ProxyAddress& proxy) {
   if (proxy.user.empty()) return;
   // A login the proxy refuses would be offered again and again: after a few

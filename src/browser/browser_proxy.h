@@ -25,6 +25,10 @@ namespace quorvana::browser {
 // nullopt leaves the engine's default (the system's settings).
 void UseBrowserProxy(const std::optional<ProxyAddress>& proxy);
 
+// For a change while the program runs: nullopt goes back to the engine's
+// default. The engine takes the new proxy for connections it opens later.
+void ReplaceBrowserProxy(const std::optional<ProxyAddress>& proxy);
+
 void AnswerProxyLogins(QWebEnginePage* page, const ProxyAddress& proxy);
 
 // "代理：host:port"; never the password.

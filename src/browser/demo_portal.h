@@ -27,10 +27,10 @@ struct DemoPortalOptions {
   std::string program_folder;  // holds quorvana-sampleportal; ends in "/"
   std::string data_folder;     // --data-dir for the server (portals.conf)
   std::string log_file;        // the request log; empty: discarded
+  int start_timeout_ms = 10000;
   // A host the browser must still reach itself: the proxy's, when pages go
   // through one (the proxy then gets the portals' real host names).
   std::string unmapped_host;
-  int start_timeout_ms = 10000;
 };
 
 class DemoPortalLauncher final {

@@ -204,8 +204,10 @@ class CrawlCommand final : public Command {
     if (args.Has("demo")) {
       // The proxy is reached by its own address; pages go to it by their
       // real host names.
-      demo.Start({ExecutableFolder(), setup.data_folder, args.Get("demo-log"),
-                  proxy ? proxy->host : std::string()});
+      browser::DemoPortalOptions demo_options{ExecutableFolder(), setup.data_folder,
+                                              args.Get("demo-log")};
+      if (proxy) demo_options.unmapped_host = proxy->host;
+      demo.Start(demo_options);
       err << "demo: sample portal on 127.0.0.1:" << demo.port() << std::endl;
     }
     if (proxy) err << "proxy: " << proxy->DisplayText() << std::endl;

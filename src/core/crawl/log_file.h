@@ -16,7 +16,7 @@ namespace quorvana {
 
 class RotatingLogFile {
  public:
-  static constexpr std::size_t kDefaultMaxBytes = 5 * 1024 * 1024;
+  static constexpr std::size_t kDefaultMaxBytes = std::size_t{5} * 1024 * 1024;
   static constexpr int kDefaultKeep = 3;
 
   explicit RotatingLogFile(std::string path, std::size_t max_bytes = kDefaultMaxBytes,

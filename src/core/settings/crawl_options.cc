@@ -94,7 +94,12 @@ std::string FormatCrawlOptions(const CrawlOptions& options) {
   out += std::string("pace_jitter=") + (options.pace_jitter ? "1" : "0") + "\n";
   out += "proxy=" + options.proxy + "\n";
   out += std::string("load_images=") + (options.load_images ? "1" : "0") + "\n";
-  for (const auto& [key, value] : options.other) out += key + "=" + value + "\n";
+  for (const auto& [key, value] : options.other) {
+    out += key;
+    out += '=';
+    out += value;
+    out += '\n';
+  }
   return out;
 }
 

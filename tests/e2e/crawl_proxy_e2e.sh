@@ -28,6 +28,8 @@ fail() {
 start() {
   out=$1
   shift
+  # Made here: the server's own redirection may come after the first look.
+  : >"$out"
   "$@" >"$out" &
   pids="$pids $!"
   for _ in $(seq 50); do

@@ -7,8 +7,19 @@ namespace quorvana {
 
 namespace {
 
+// The URL as an error message may show it: a password never appears.
+std::string Masked(std::string_view url) {
+  std::string shown(url);
+  const std::size_t start = shown.find("://");
+  const std::size_t at = shown.rfind('@');
+  if (start == std::string::npos || at == std::string::npos || at < start) return shown;
+  const std::size_t colon = shown.find(':', start + 3);
+  if (colon != std::string::npos && colon < at) shown.replace(colon + 1, at - colon - 1, "***");
+  return shown;
+}
+
 [[noreturn]] void Refuse(std::string_view url, const std::string& why) {
-  throw Error("bad proxy '" + std::string(url) + "': " + why +
+  throw Error("bad proxy '" + Masked(url) + "': " + why +
               " (use http://[user:password@]host:port or socks5://[user:password@]host:port)");
 }
 

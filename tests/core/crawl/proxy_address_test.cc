@@ -53,5 +53,17 @@ TEST(ProxyAddressTest, RefusedForms) {
   }
 }
 
+TEST(ProxyAddressTest, ARefusalNeverShowsThePassword) {
+  try {
+    ParseProxyAddress("http://crawler:s3cret@proxy.test");
+    FAIL() << "accepted a proxy without a port";
+  } catch (const Error& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(message.find("s3cret"), std::string::npos) << message;
+    EXPECT_NE(message.find("'http://crawler:***@proxy.test': no port"), std::string::npos)
+        << message;
+  }
+}
+
 }  // namespace
 }  // namespace quorvana

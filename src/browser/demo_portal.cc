@@ -149,17 +149,19 @@ void DemoPortalLauncher::Start(const DemoPortalOptions& options) {
     Stop();
     throw Error("The sample portal " + program + " cannot serve: " + problem);
   }
-  MapAllHostsToLoopback(port_);
+  MapAllHostsToLoopback(port_, options.unmapped_host);
 }
 
-void MapAllHostsToLoopback(int port) {
+void MapAllHostsToLoopback(int port, const std::string& unmapped_host) {
   std::string flags;
   if (const char* old = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"); old && *old) {
     flags = std::string(old) + " ";
   }
   // Quoted: the rule holds blanks, and Qt splits the variable at blanks
   // outside double quotes.
-  flags += "--host-resolver-rules=\"MAP * 127.0.0.1:" + std::to_string(port) + "\"";
+  flags += "--host-resolver-rules=\"MAP * 127.0.0.1:" + std::to_string(port);
+  if (!unmapped_host.empty()) flags += ", EXCLUDE " + unmapped_host;
+  flags += "\"";
   ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
 }
 

@@ -28,6 +28,9 @@ struct DemoPortalOptions {
   std::string data_folder;     // --data-dir for the server (portals.conf)
   std::string log_file;        // the request log; empty: discarded
   int start_timeout_ms = 10000;
+  // A host the browser must still reach itself: the proxy's, when pages go
+  // through one (the proxy then gets the portals' real host names).
+  std::string unmapped_host;
 };
 
 class DemoPortalLauncher final {
@@ -56,7 +59,8 @@ class DemoPortalLauncher final {
 };
 
 // Appends `--host-resolver-rules="MAP * 127.0.0.1:<port>"` to
-// QTWEBENGINE_CHROMIUM_FLAGS, after any flags already there.
-void MapAllHostsToLoopback(int port);
+// QTWEBENGINE_CHROMIUM_FLAGS, after any flags already there; with
+// `unmapped_host`, that host is excluded from the rule.
+void MapAllHostsToLoopback(int port, const std::string& unmapped_host = {});
 
 }  // namespace quorvana::browser

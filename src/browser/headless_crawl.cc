@@ -30,6 +30,12 @@ HeadlessCrawl::HeadlessCrawl(PageHost& page_host, const HeadlessCrawlSetup& setu
     progress_ << "the rows of an earlier interrupted crawl are kept in " << text::GbkToUtf8(list)
               << std::endl;
   };
+  session_setup.log.path = setup_.log_path;
+  session_setup.log.on_error = [this](const std::string& message) {
+    progress_ << "error: crawl log: " << text::GbkToUtf8(message) << "; pages are no longer logged"
+              << std::endl;
+  };
+  session_setup.pace_jitter = setup_.pace_jitter;
   session_ = std::make_unique<CrawlSession>(page_host, static_cast<CrawlTimerFactory&>(*this),
                                             view_, cursor_, std::move(session_setup));
   session_->SetNewOnly(setup_.new_only);

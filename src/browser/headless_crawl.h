@@ -54,6 +54,10 @@ struct HeadlessCrawlSetup {
   bool save_settings = false;
   // Pass over the contact pages of companies known from earlier crawls.
   bool new_only = false;
+  // Each pace wait longer by a random 0-50 %.
+  bool pace_jitter = false;
+  // The crawl log; empty: none.
+  std::string log_path;
   // Recorded in the crawl journal: "demo" or "cli".
   std::string origin = "cli";
   // Go on with this interrupted crawl instead of starting one: its rows go
@@ -98,6 +102,8 @@ class HeadlessCrawl final : public QObject,
   // Every row read, including any whose write failed.
   const ResultsTable& results() const { return session_->results(); }
   const CrawlController& controller() const { return session_->controller(); }
+  // Null without a log path.
+  CrawlLog* crawl_log() { return session_->crawl_log(); }
 
  signals:
   void ended();

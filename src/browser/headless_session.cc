@@ -8,11 +8,13 @@
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <cerrno>
 #include <exception>
 
 #include "browser/browser_profile.h"
+#include "browser/browser_proxy.h"
 #include "browser/login_cookies.h"
 #include "browser/web_page_host.h"
 #include "io/error.h"
@@ -70,7 +72,8 @@ class HeadlessSession::StopSignals final {
   struct sigaction old_term_ {};
 };
 
-HeadlessSession::HeadlessSession(const QString& application_name, const std::string& data_folder) {
+HeadlessSession::HeadlessSession(const QString& application_name, const std::string& data_folder,
+                                 const std::optional<ProxyAddress>& proxy) {
   // No window: offscreen, unless the user chose a platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -86,6 +89,8 @@ HeadlessSession::HeadlessSession(const QString& application_name, const std::str
 
   stop_signals_ = std::make_unique<StopSignals>();
   notifier_ = std::make_unique<QSocketNotifier>(stop_signals_->read_end(), QSocketNotifier::Read);
+  // Before the profile: the engine takes its proxy when it starts.
+  UseBrowserProxy(proxy);
   profile_.reset(CreateBrowserProfile(data_folder));
   // A login the window kept before a crash counts here too.
   try {
@@ -94,6 +99,11 @@ HeadlessSession::HeadlessSession(const QString& application_name, const std::str
     // Unreadable: the crawl goes on with the cookies the engine kept.
   }
   page_host_ = std::make_unique<WebPageHost>(profile_.get());
+  if (proxy) {
+    AnswerProxyLogins(page_host_->page(), *proxy);
+    QObject::connect(page_host_.get(), &WebPageHost::pageReplaced, page_host_.get(),
+                     [proxy = *proxy](QWebEnginePage* page) { AnswerProxyLogins(page, proxy); });
+  }
 }
 
 HeadlessSession::~HeadlessSession() {

@@ -16,7 +16,10 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "crawl/proxy_address.h"
 
 class QGuiApplication;
 class QSocketNotifier;
@@ -34,8 +37,10 @@ class HeadlessSession final {
   // The longest wait for the browser's blank first page.
   static constexpr int kWarmUpLimitMs = 5000;
 
-  // `data_folder` ends in "/"; the profile lives in its "browser/".
-  HeadlessSession(const QString& application_name, const std::string& data_folder);
+  // `data_folder` ends in "/"; the profile lives in its "browser/". Every
+  // page goes through `proxy` when there is one.
+  HeadlessSession(const QString& application_name, const std::string& data_folder,
+                  const std::optional<ProxyAddress>& proxy = std::nullopt);
   ~HeadlessSession();
   HeadlessSession(const HeadlessSession&) = delete;
   HeadlessSession& operator=(const HeadlessSession&) = delete;

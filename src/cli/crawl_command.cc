@@ -21,16 +21,20 @@
 #include <optional>
 #include <string>
 
+#include "browser/browser_proxy.h"
 #include "browser/demo_portal.h"
 #include "browser/headless_crawl.h"
 #include "browser/headless_session.h"
 #include "browser/web_page_host.h"
 #include "cli/commands.h"
 #include "cli/portal_names.h"
+#include "crawl/crawl_log.h"
 #include "crawl/portal_profile.h"
+#include "crawl/proxy_address.h"
 #include "io/error.h"
 #include "journal/crawl_journal.h"
 #include "results/export_formats.h"
+#include "settings/crawl_options.h"
 #include "settings/data_folder.h"
 #include "text/encoding.h"
 
@@ -89,12 +93,13 @@ class CrawlCommand final : public Command {
   const char* Help() const override {
     return "crawl --portal NAME --keyword TEXT [--start P] [--pace S] [--pages N]\n"
            "      [--out FILE] [--demo] [--demo-log FILE] [--save-settings]\n"
-           "      [--exports DIR] [--new-only] [--load-images]\n"
-           "      [--until-empty K | --no-end-detection] [--on-block stop|wait]\n"
-           "      [--block-retries N]\n"
+           "      [--exports DIR] [--new-only] [--load-images] [--pace-jitter]\n"
+           "      [--proxy URL|none] [--log FILE] [--until-empty K | --no-end-detection]\n"
+           "      [--on-block stop|wait] [--block-retries N]\n"
            "crawl --resume [--out FILE] [--demo] [--demo-log FILE] [--save-settings]\n"
-           "      [--exports DIR] [--new-only] [--load-images] [--until-empty K]\n"
-           "      [--no-end-detection] [--on-block stop|wait] [--block-retries N]\n"
+           "      [--exports DIR] [--new-only] [--load-images] [--pace-jitter]\n"
+           "      [--proxy URL|none] [--log FILE] [--until-empty K | --no-end-detection]\n"
+           "      [--on-block stop|wait] [--block-retries N]\n"
            "      crawl N result pages (default 1) from page P (default 1) at one page\n"
            "      per S seconds (default 8) in the browser engine, without a window;\n"
            "      write each row as it is read, its nine fields joined by \";\" (GBK,\n"
@@ -123,14 +128,22 @@ class CrawlCommand final : public Command {
            "      (default) ends it with exit status 3, the journal standing at that\n"
            "      page for --resume; --on-block wait loads it again after a wait that\n"
            "      starts at the pace and doubles up to 10 minutes, at most N times\n"
-           "      (--block-retries, default 5), then ends as stop does.";
+           "      (--block-retries, default 5), then ends as stop does. --pace-jitter:\n"
+           "      each pace wait is longer by a random 0-50 %. --proxy URL: every page goes "
+           "through the proxy\n"
+           "      (http://[user:password@]host:port or socks5://[user:password@]host:port);\n"
+           "      --proxy none: no proxy whatever the options file says. --log FILE: one\n"
+           "      line per page (default crawl.log in the data folder). The options file\n"
+           "      crawl-options.conf in the data folder (end_after_empty_pages,\n"
+           "      pace_jitter, proxy, load_images) is read first; flags override it.";
   }
   std::vector<std::string> Flags() const override {
-    return {"demo", "save-settings", "resume", "new-only", "load-images", "no-end-detection"};
+    return {"demo",        "save-settings", "resume",          "new-only",
+            "load-images", "pace-jitter",   "no-end-detection"};
   }
   std::vector<std::string> Options() const override {
-    return {"portal",   "keyword", "start",       "pace",     "pages",        "out",
-            "demo-log", "exports", "until-empty", "on-block", "block-retries"};
+    return {"portal",  "keyword",     "start",    "pace",          "pages", "out", "demo-log",
+            "exports", "until-empty", "on-block", "block-retries", "proxy", "log"};
   }
 
   int Run(const Arguments& args, std::ostream& out, std::ostream& err) override {
@@ -180,8 +193,27 @@ class CrawlCommand final : public Command {
           "running as root: the browser's sandbox cannot start; set "
           "QTWEBENGINE_DISABLE_SANDBOX=1 to crawl without it");
     }
+    // A bad --proxy is a usage error before anything is read or started.
+    std::optional<ProxyAddress> proxy;
+    const bool proxy_flag = args.Has("proxy");
+    if (proxy_flag && args.Get("proxy") != "none") {
+      try {
+        proxy = ParseProxyAddress(args.Get("proxy"));
+      } catch (const Error& e) {
+        throw UsageError{std::string("--proxy: ") + e.what()};
+      }
+    }
     setup.data_folder = DataFolder(args);
     setup.hosts = LoadPortalHosts(setup.data_folder);
+    const CrawlOptions options = LoadCrawlOptions(CrawlOptionsPath(setup.data_folder));
+    if (!proxy_flag && !options.proxy.empty()) proxy = ParseProxyAddress(options.proxy);
+    setup.pace_jitter = args.Has("pace-jitter") || options.pace_jitter;
+    if (!args.Has("no-end-detection") && !args.Has("until-empty")) {
+      setup.end_after_empty_pages = options.end_after_empty_pages;
+    }
+    setup.log_path =
+        args.Has("log") ? args.Get("log") : setup.data_folder + CrawlLogSetup::kFileName;
+    const bool load_images = args.Has("load-images") || options.load_images;
     if (resume && !TakeResume(setup, err)) return 1;
 
     // Before --out is truncated: a refused crawl leaves the old rows alone.
@@ -203,10 +235,16 @@ class CrawlCommand final : public Command {
     // Before the browser engine starts: it reads the host rule once.
     browser::DemoPortalLauncher demo;
     if (args.Has("demo")) {
-      demo.Start({ExecutableFolder(), setup.data_folder, args.Get("demo-log")});
+      // The proxy is reached by its own address; pages go to it by their
+      // real host names.
+      browser::DemoPortalOptions demo_options{ExecutableFolder(), setup.data_folder,
+                                              args.Get("demo-log")};
+      if (proxy) demo_options.unmapped_host = proxy->host;
+      demo.Start(demo_options);
       err << "demo: sample portal on 127.0.0.1:" << demo.port() << std::endl;
     }
-    return Crawl(setup, rows, exports, args.Has("load-images"), err);
+    if (proxy) err << "proxy: " << proxy->DisplayText() << std::endl;
+    return Crawl(setup, rows, exports, load_images, proxy, err);
   }
 
  private:
@@ -254,16 +292,18 @@ class CrawlCommand final : public Command {
   }
 
   static int Crawl(const browser::HeadlessCrawlSetup& setup, std::ostream& rows,
-                   const std::optional<std::string>& exports, bool load_images, std::ostream& err) {
-    browser::HeadlessSession session(QStringLiteral("quorvana"), setup.data_folder);
+                   const std::optional<std::string>& exports, bool load_images,
+                   const std::optional<ProxyAddress>& proxy, std::ostream& err) {
+    browser::HeadlessSession session(QStringLiteral("quorvana"), setup.data_folder, proxy);
     browser::HeadlessCrawl crawl(session.page_host(), setup, rows, err);
     browser::WebPageHost& host = session.page_host();
     host.SetCrawlActive(
         [&crawl] { return crawl.outcome() == browser::HeadlessCrawl::Outcome::kRunning; });
     host.SetLoadEverything(load_images);
     QObject::connect(&host, &browser::WebPageHost::pageScriptRefused, &crawl,
-                     [&err](const QString& what) {
+                     [&err, &crawl](const QString& what) {
                        err << "page script refused: " << what.toStdString() << std::endl;
+                       if (CrawlLog* log = crawl.crawl_log()) log->PageEvent(what.toStdString());
                      });
     QObject::connect(&crawl, &browser::HeadlessCrawl::ended, &crawl, [&] {
       if (crawl.outcome() == browser::HeadlessCrawl::Outcome::kBlocked) {

@@ -4,16 +4,22 @@
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <memory>
+#include <optional>
 
 #include "browser/browser_profile.h"
+#include "browser/browser_proxy.h"
 #include "browser/gbk_qt.h"
 #include "browser/login_cookies.h"
 #include "browser/web_page_host.h"
 #include "crawl/crawl_controller.h"
+#include "crawl/crawl_log.h"
 #include "crawl/crawl_session.h"
 #include "crawl/portal_profile.h"
+#include "crawl/proxy_address.h"
 #include "gui/about/about_box.h"
 #include "gui/about/maker_commands.h"
 #include "gui/about/url_opener.h"
@@ -27,7 +33,9 @@
 #include "gui/tray/program_icon.h"
 #include "gui/tray/system_tray_icon_port.h"
 #include "gui/tray/tray_controller.h"
+#include "io/error.h"
 #include "results/list_export.h"
+#include "settings/crawl_options.h"
 #include "settings/data_folder.h"
 
 namespace quorvana::gui {
@@ -61,8 +69,27 @@ Application::Application(const std::string& data_dir_option) {
   // A broken portals.conf is reported and the built-in hosts are used.
   Guard(dialogs_, nullptr, [&] { hosts_ = LoadPortalHosts(data_folder_); });
 
+  // The proxy before the profile: the engine takes it when it starts. A
+  // broken options file is told by the window, which reads it too.
+  CrawlOptions options;
+  std::optional<ProxyAddress> proxy;
+  try {
+    options = LoadCrawlOptions(CrawlOptionsPath(data_folder_));
+    if (!options.proxy.empty()) proxy = ParseProxyAddress(options.proxy);
+  } catch (const Error&) {
+    options = {};
+  }
+  browser::UseBrowserProxy(proxy);
   profile_.reset(CreateBrowserProfile(data_folder_));
   page_host_ = std::make_unique<WebPageHost>(profile_.get());
+  page_host_->SetLoadEverything(options.load_images);
+  // Every page's proxy login, the recycled pages' too; the options may change it.
+  auto login = std::make_shared<std::optional<ProxyAddress>>(proxy);
+  if (proxy) browser::AnswerProxyLogins(page_host_->page(), *proxy);
+  QObject::connect(page_host_.get(), &WebPageHost::pageReplaced, page_host_.get(),
+                   [login](QWebEnginePage* page) {
+                     if (*login) browser::AnswerProxyLogins(page, **login);
+                   });
   // Logins made just before a crash: the engine writes cookies late.
   const std::string kept_cookies = browser::KeptCookiesPath(data_folder_);
   login_cookies_ = std::make_unique<browser::LoginCookieKeeper>(profile_.get(), *page_host_,
@@ -79,6 +106,20 @@ Application::Application(const std::string& data_dir_option) {
   // pictures, dialogs and scripts.
   page_host_->SetCrawlActive(
       [&window] { return window.crawl().IsRunning() && !window.crawl().IsPaused(); });
+  QObject::connect(page_host_.get(), &WebPageHost::pageScriptRefused, &window,
+                   [&window](const QString& what) {
+                     if (CrawlLog* log = window.session().crawl_log()) {
+                       log->PageEvent(what.toStdString());
+                     }
+                   });
+  window.SetCrawlOptionsHandler([this, login](const CrawlOptions& changed) {
+    page_host_->SetLoadEverything(changed.load_images);
+    std::optional<ProxyAddress> next;
+    if (!changed.proxy.empty()) next = ParseProxyAddress(changed.proxy);
+    browser::ReplaceBrowserProxy(next);
+    *login = next;
+    if (next) browser::AnswerProxyLogins(page_host_->page(), *next);
+  });
   about_box_ = std::make_unique<AboutBox>(DesktopUrlOpener(), &window);
   converter_ = std::make_unique<FieldConverterWindow>(dialogs_, &window);
   fax_tidier_ = std::make_unique<FaxTidierWindow>(dialogs_, &window);

@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -18,15 +20,19 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "browser/gbk_qt.h"
 #include "browser/qt_crawl_timer.h"
 #include "crawl/crawl_controller.h"
+#include "crawl/crawl_log.h"
 #include "crawl/crawl_session.h"
 #include "crawl/page_host.h"
 #include "crawl/portal_profile.h"
+#include "crawl/proxy_address.h"
 #include "gui/command_guard.h"
+#include "gui/crawl_options_dialog.h"
 #include "gui/dialogs.h"
 #include "gui/lenient_spin_box.h"
 #include "gui/maker_info.h"
@@ -85,6 +91,16 @@ std::string SampleResultAddress(const PortalHosts& hosts) {
       BuildSearchAddress(*portal, hosts, ToGbk(QStringLiteral(u"深圳 机械")));
   return ResultPageUrl(*portal, address, 1);
 }
+
+// The end of a search, for the status bar's note of what it passed over.
+class FinishNotice final : public CrawlObserver {
+ public:
+  explicit FinishNotice(std::function<void()> on_finished) : on_finished_(std::move(on_finished)) {}
+  void SearchFinished() override { on_finished_(); }
+
+ private:
+  std::function<void()> on_finished_;
+};
 
 }  // namespace
 
@@ -166,6 +182,7 @@ MainWindow::MainWindow(Dialogs& dialogs, PageHost& page_host, QWidget* browser,
 
 MainWindow::~MainWindow() {
   session_->controller().RemoveObserver(pause_follower_.get());
+  session_->controller().RemoveObserver(finish_notice_.get());
   // The model listens to the session's table, which goes before the window's
   // children do.
   results_view_->setModel(nullptr);
@@ -368,6 +385,13 @@ void MainWindow::BuildResultsTable() {
   AddMenuEntry("fieldConverterAction", QStringLiteral(u"定向导出数据项目"),
                Command::kFieldConverter);
   AddMenuEntry("faxTidierAction", QStringLiteral(u"传真号码列表整理"), Command::kFaxTidier);
+  results_menu_->addSeparator();
+  QAction* options = results_menu_->addAction(QStringLiteral(u"搜索选项"));
+  options->setObjectName(QStringLiteral("crawlOptionsAction"));
+  connect(options, &QAction::triggered, this, &MainWindow::ShowCrawlOptions);
+  QAction* log = results_menu_->addAction(QStringLiteral(u"打开搜索日志"));
+  log->setObjectName(QStringLiteral("openCrawlLogAction"));
+  connect(log, &QAction::triggered, this, &MainWindow::OpenCrawlLog);
   results_view_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(results_view_, &QTreeView::customContextMenuRequested, this, [this](const QPoint& pos) {
     results_menu_->popup(results_view_->viewport()->mapToGlobal(pos));
@@ -475,12 +499,79 @@ void MainWindow::BuildStatusBar() {
   bar->addPermanentWidget(continue_button_);
   continue_button_->setVisible(false);
   connect(continue_button_, &QToolButton::clicked, this, [this] { ContinueCrawl(); });
+  finish_note_label_ = new QLabel(bar);
+  finish_note_label_->setObjectName(QStringLiteral("finishNoteLabel"));
+  finish_note_label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  bar->addPermanentWidget(finish_note_label_);
+  finish_note_label_->setVisible(false);
+  proxy_label_ = new QLabel(bar);
+  proxy_label_->setObjectName(QStringLiteral("proxyLabel"));
+  proxy_label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  bar->addPermanentWidget(proxy_label_);
+  proxy_label_->setVisible(false);
+}
+
+void MainWindow::ShowProxy() {
+  QString text;
+  if (!crawl_options_.proxy.empty()) {
+    try {
+      text = QStringLiteral(u"代理：") +
+             QString::fromStdString(ParseProxyAddress(crawl_options_.proxy).DisplayText());
+    } catch (const Error&) {
+      // The options file refuses a bad proxy when it is read; none is in use.
+    }
+  }
+  proxy_label_->setText(text);
+  proxy_label_->setVisible(!text.isEmpty());
+}
+
+void MainWindow::ShowCrawlOptions() {
+  auto* dialog = new CrawlOptionsDialog(crawl_options_, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, [this, dialog] {
+    RunGuarded([this, dialog] {
+      SaveCrawlOptions(CrawlOptionsPath(setup_.data_folder), dialog->options());
+      crawl_options_ = dialog->options();
+      session_->SetPaceJitter(crawl_options_.pace_jitter);
+      session_->SetEndAfterEmptyPages(crawl_options_.end_after_empty_pages);
+      ShowProxy();
+      if (crawl_options_handler_) crawl_options_handler_(crawl_options_);
+    });
+  });
+  // Window-modal without a nested loop: the crawl's ticks go on meanwhile.
+  dialog->open();
+}
+
+void MainWindow::OpenCrawlLog() {
+  RunGuarded([this] {
+    const QString path = QString::fromStdString(setup_.data_folder + CrawlLogSetup::kFileName);
+    QFile file(path);
+    // Created empty so the viewer has something to show before any search.
+    if (!file.exists() && !file.open(QIODevice::Append)) {
+      throw Error(ToGbk(path) + ": " + ToGbk(file.errorString()));
+    }
+    file.close();
+    if (file_opener_) {
+      file_opener_(path);
+    } else {
+      QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+  });
 }
 
 void MainWindow::CreateSession() {
   busy_cursor_ = std::make_unique<QtBusyCursor>();
   GuardedTimers timers(*this, setup_.timers);
+  // A bad options file is told; the crawl runs with the defaults.
+  RunGuarded([this] { crawl_options_ = LoadCrawlOptions(CrawlOptionsPath(setup_.data_folder)); });
   CrawlSessionSetup session_setup{setup_.hosts, setup_.data_folder};
+  session_setup.pace_jitter = crawl_options_.pace_jitter;
+  session_setup.log.path = setup_.data_folder + CrawlLogSetup::kFileName;
+  session_setup.log.on_error = [this](const std::string& message) {
+    // Told once; the crawl goes on without its log.
+    QTimer::singleShot(
+        0, this, [this, message] { dialogs_.Error(this, FromGbk(ErrorDialogText(message))); });
+  };
   session_setup.journal = true;
   session_setup.origin = "window";
   session_setup.on_journal_error = [this](const std::string& message) {
@@ -490,10 +581,22 @@ void MainWindow::CreateSession() {
   };
   session_ = std::make_unique<CrawlSession>(page_host_, timers, *search_bar_, *busy_cursor_,
                                             std::move(session_setup));
+  session_->SetEndAfterEmptyPages(crawl_options_.end_after_empty_pages);
   session_->SetKnownSkippedHandler([this](int skipped) {
     known_skipped_label_->setText(QStringLiteral(u"已跳过已知公司：%1").arg(skipped));
   });
   known_skipped_label_->setText(QStringLiteral(u"已跳过已知公司：0"));
+  finish_notice_ = std::make_unique<FinishNotice>([this] {
+    const CrawlLog* log = session_->crawl_log();
+    const int skipped = log ? log->skipped() : 0;
+    const int blocked = log ? log->blocked() : 0;
+    QString note = QStringLiteral(u"本次跳过%1页").arg(skipped);
+    if (blocked > 0) note += QStringLiteral(u"，被拦截%1页").arg(blocked);
+    finish_note_label_->setText(note);
+    finish_note_label_->setVisible(true);
+  });
+  session_->controller().AddObserver(finish_notice_.get());
+  ShowProxy();
 }
 
 void MainWindow::ContinueCrawl() {

@@ -27,6 +27,7 @@
 #include "crawl/portal_hosts.h"
 #include "gui/toolbar_glyphs.h"
 #include "results/results_table.h"
+#include "settings/crawl_options.h"
 
 class QAction;
 class QCheckBox;
@@ -39,6 +40,7 @@ class QTreeView;
 
 namespace quorvana {
 class CrawlController;
+class CrawlObserver;
 class CrawlSession;
 class CrawlTimer;
 class CrawlTimerFactory;
@@ -117,6 +119,23 @@ class MainWindow final : public QMainWindow {
   void Login();
   // "退出" and the tray's exit: asks, then closes.
   void RequestClose();
+  // "搜索选项": the crawl options dialog; its OK writes crawl-options.conf
+  // and applies the options (the pace jitter here, the rest through the
+  // handler set by SetCrawlOptionsHandler).
+  void ShowCrawlOptions();
+  // "打开搜索日志": opens the crawl log, created empty when missing.
+  void OpenCrawlLog();
+  const CrawlOptions& crawl_options() const { return crawl_options_; }
+  // Runs with the options after OK has written them: what the browser side
+  // applies (images, proxy).
+  void SetCrawlOptionsHandler(std::function<void(const CrawlOptions&)> handler) {
+    crawl_options_handler_ = std::move(handler);
+  }
+  // Opens a local file with the desktop's program; tests record instead.
+  void SetFileOpener(std::function<void(const QString& path)> opener) {
+    file_opener_ = std::move(opener);
+  }
+
   // When the crawl journal holds an interrupted crawl: asks whether to
   // restore its rows and go on where it stood. Yes restores and continues at
   // once; No keeps its rows as a "|" list in the data folder and says where.
@@ -149,6 +168,8 @@ class MainWindow final : public QMainWindow {
                              Glyph glyph);
   QAction* AddMenuEntry(const char* name, const QString& caption, Command command);
   void ShowNewestRow();
+  // The proxy's panel: "代理：host:port" while the options name a proxy.
+  void ShowProxy();
   // "搜索": asks first when the table holds rows never exported or saved.
   void Search();
   // "继续" and "搜索" while the crawl is paused.
@@ -183,12 +204,21 @@ class MainWindow final : public QMainWindow {
   std::array<QLabel*, 7> status_panels_{};
   QLabel* known_skipped_label_ = nullptr;   // shown while "只要新公司" is ticked
   QToolButton* continue_button_ = nullptr;  // shown while the crawl is paused
+  QLabel* proxy_label_ = nullptr;           // shown while a proxy is set
+  QLabel* finish_note_label_ = nullptr;     // what the last search passed over
+
+  CrawlOptions crawl_options_;
+  std::function<void(const CrawlOptions&)> crawl_options_handler_;
+  std::function<void(const QString&)> file_opener_;
 
   std::unique_ptr<SearchBarAdapter> search_bar_;
   // Declared before the session, which uses it.
   std::unique_ptr<QtBusyCursor> busy_cursor_;
   std::unique_ptr<CrawlSession> session_;
   std::unique_ptr<PauseFollower> pause_follower_;
+  // Tells the end of a search to the status bar; observes the session's
+  // controller, so it goes before the session.
+  std::unique_ptr<CrawlObserver> finish_notice_;
 };
 
 }  // namespace quorvana::gui

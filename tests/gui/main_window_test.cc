@@ -6,12 +6,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -200,10 +202,14 @@ class MainWindowTest final : public QObject {
                              "exportWebSitesAction", "exportMemberCodesAction",
                              "fieldConverterAction", "faxTidierAction"};
     QMenu* menu = f.Find<QMenu>("resultsMenu");
-    QCOMPARE(menu->actions().size(), 8);
+    // The table's eight entries, then, apart, the crawl's options and log.
+    QCOMPARE(menu->actions().size(), 11);
     for (int i = 0; i < 8; ++i)
       QCOMPARE(menu->actions().at(i)->objectName(), QLatin1String(entries[i]));
     QCOMPARE(menu->actions().at(7)->text(), QStringLiteral(u"传真号码列表整理"));
+    QVERIFY(menu->actions().at(8)->isSeparator());
+    QCOMPARE(menu->actions().at(9)->text(), QStringLiteral(u"搜索选项"));
+    QCOMPARE(menu->actions().at(10)->text(), QStringLiteral(u"打开搜索日志"));
   }
 
   void settingsRestoredAtStart_data() {
@@ -680,6 +686,53 @@ class MainWindowTest final : public QObject {
     box->setChecked(true);
     QVERIFY(f.Find<QLabel>("knownSkippedLabel")->isVisible());
     QCOMPARE(f.Find<QLabel>("knownSkippedLabel")->text(), QStringLiteral(u"已跳过已知公司：0"));
+  }
+
+  void crawlOptionsDialogWritesTheFileAndShowsTheProxy() {
+    Fixture f;
+    f.window->show();
+    QVERIFY(!f.Find<QLabel>("proxyLabel")->isVisible());
+    f.Find<QAction>("crawlOptionsAction")->trigger();
+    auto* dialog = f.window->findChild<QDialog*>(QStringLiteral("crawlOptionsDialog"));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    auto* proxy = dialog->findChild<QLineEdit*>(QStringLiteral("proxyEdit"));
+    auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("optionsOkButton"));
+    const QString file = f.dir.filePath(QStringLiteral("crawl-options.conf"));
+
+    // A proxy the browser cannot use keeps the dialog open and the file unwritten.
+    proxy->setText(QStringLiteral("ftp://proxy.test:21"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("optionsProblemLabel"))->isVisible());
+    QVERIFY(!QFile::exists(file));
+
+    proxy->setText(QStringLiteral("http://crawler:secret@proxy.test:3128"));
+    dialog->findChild<QCheckBox*>(QStringLiteral("paceJitterCheck"))->setChecked(true);
+    dialog->findChild<QSpinBox*>(QStringLiteral("emptyPagesSpin"))->setValue(5);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTRY_VERIFY(!dialog->isVisible());
+
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    QVERIFY(text.contains("\nend_after_empty_pages=5\n"));
+    QVERIFY(text.contains("\npace_jitter=1\n"));
+    QVERIFY(text.contains("\nproxy=http://crawler:secret@proxy.test:3128\n"));
+    QCOMPARE(f.window->crawl_options().end_after_empty_pages, 5);
+    auto* label = f.Find<QLabel>("proxyLabel");
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral(u"代理：proxy.test:3128"));
+  }
+
+  void openCrawlLogCreatesTheLogAndOpensIt() {
+    Fixture f;
+    QString opened;
+    f.window->SetFileOpener([&opened](const QString& path) { opened = path; });
+    f.Find<QAction>("openCrawlLogAction")->trigger();
+    QCOMPARE(opened, f.dir.filePath(QStringLiteral("crawl.log")));
+    QVERIFY(QFile::exists(opened));
+    QCOMPARE(f.dialogs.errors.size(), 0);
   }
 };
 

@@ -16,10 +16,15 @@ CrawlSession::CrawlSession(PageHost& page_host, CrawlTimerFactory& timers, Searc
     : setup_(std::move(setup)), view_(view) {
   // The ticks reach the controller and the autosaver only once both exist:
   // every timer starts disabled, and only they arm one.
-  result_poll_ =
-      timers.MakeTimer("resultPoll", kResultPollMs, [this] { controller_->PollResultPage(); });
-  contact_poll_ = timers.MakeTimer("contactPoll", CrawlController::kFirstContactPollMs,
-                                   [this] { controller_->PollContactPage(); });
+  // The polls are armed with the pace; jitter, when on, varies each wait.
+  result_poll_ = std::make_unique<JitteredTimer>(
+      timers.MakeTimer("resultPoll", kResultPollMs, [this] { controller_->PollResultPage(); }),
+      setup_.jitter_random);
+  contact_poll_ = std::make_unique<JitteredTimer>(
+      timers.MakeTimer("contactPoll", CrawlController::kFirstContactPollMs,
+                       [this] { controller_->PollContactPage(); }),
+      setup_.jitter_random);
+  SetPaceJitter(setup_.pace_jitter);
   autosave_timer_ = timers.MakeTimer("autosaveTimer", Autosaver::kAutosaveIntervalMs, [this] {
     autosaver_->OnAutosaveTimer();
     // It writes only a table with rows, and throws when it cannot.
@@ -47,11 +52,21 @@ CrawlSession::CrawlSession(PageHost& page_host, CrawlTimerFactory& timers, Searc
       if (setup_.on_journal_error) setup_.on_journal_error(e.what());
     }
   }
+  // After the recorder: a row is journaled before it is logged.
+  if (!setup_.log.path.empty()) {
+    log_ = std::make_unique<CrawlLog>(*controller_, results_, page_host, setup_.log);
+  }
 }
 
 CrawlSession::~CrawlSession() {
-  // The recorder leaves the table and the controller before they go.
+  // The followers leave the table and the controller before they go.
+  log_.reset();
   recorder_.reset();
+}
+
+void CrawlSession::SetPaceJitter(bool on) {
+  result_poll_->SetJitter(on);
+  contact_poll_->SetJitter(on);
 }
 
 void CrawlSession::WriteSettings() { SaveSettings(SettingsPath(setup_.data_folder), view_); }

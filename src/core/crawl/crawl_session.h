@@ -17,7 +17,9 @@
 #include <string>
 
 #include "crawl/crawl_controller.h"
+#include "crawl/crawl_log.h"
 #include "crawl/crawl_timer.h"
+#include "crawl/jittered_timer.h"
 #include "crawl/page_host.h"
 #include "crawl/portal_hosts.h"
 #include "crawl/search_bar_view.h"
@@ -59,6 +61,11 @@ struct CrawlSessionSetup {
   // session started its first search: its rows were set aside as this "|"
   // list rather than overwritten.
   std::function<void(const std::string& list)> on_journal_set_aside;
+  // The crawl log (crawl/crawl_log.h); an empty path keeps none.
+  CrawlLogSetup log;
+  // Each pace wait longer by a random 0-50 %; the source is for tests.
+  bool pace_jitter = false;
+  JitteredTimer::RandomSource jitter_random;
 };
 
 class CrawlSession {
@@ -106,6 +113,11 @@ class CrawlSession {
   // Whether a poll is armed; a running crawl with none can never go on.
   bool PollArmed() const { return result_poll_->Enabled() || contact_poll_->Enabled(); }
 
+  // A random 0-50 % on each pace wait from the next one on.
+  void SetPaceJitter(bool on);
+  // Null when the session keeps no crawl log.
+  CrawlLog* crawl_log() { return log_.get(); }
+
   // Writes the settings file from the search bar. Throws Error.
   void WriteSettings();
 
@@ -122,8 +134,8 @@ class CrawlSession {
   const CrawlSessionSetup setup_;
   SearchBarView& view_;
   // Timers first: the controller and the autosaver hold references to them.
-  std::unique_ptr<CrawlTimer> result_poll_;
-  std::unique_ptr<CrawlTimer> contact_poll_;
+  std::unique_ptr<JitteredTimer> result_poll_;
+  std::unique_ptr<JitteredTimer> contact_poll_;
   std::unique_ptr<CrawlTimer> autosave_timer_;
   ResultsTable results_;
   std::unique_ptr<CrawlController> controller_;
@@ -131,6 +143,7 @@ class CrawlSession {
   std::unique_ptr<CrawlJournal> journal_;
   std::unique_ptr<KnownCompanies> known_;
   std::unique_ptr<JournalRecorder> recorder_;
+  std::unique_ptr<CrawlLog> log_;
   int saved_rows_ = 0;
   // Whether the journal holds this session's crawl (begun or resumed here).
   bool journal_owned_ = false;

@@ -20,13 +20,18 @@ namespace {
 //
 // innerText lays the whole document out, which for a page of many megabytes
 // costs the renderer gigabytes. A document past %1 nodes or %2 characters of
-// text is large: it is read without layout, its text nodes in document order,
-// line breaks at blocks and <br>, blanks collapsed outside preformatted
-// blocks, at most %2 characters (the readers need the text near the labels,
-// at the top). So is one with more than %3 frames, whose documents the
-// renderer holds besides.
+// text is large: it is read without layout, its text nodes in document order
+// (at most %5 nodes), line breaks at blocks and <br>, at most %2 characters
+// (the readers need the text near the labels, at the top). So is one with
+// more than %3 frames, whose documents the renderer holds besides.
+//
+// Blanks are kept where the tag, the inline style or a stylesheet rule keeps
+// them; pages lay labels out so. Computed styles would make the renderer
+// style the whole large document: the rules that set white-space are looked
+// up in the stylesheets instead and matched by selector, the later rule
+// winning (a page that needs specificity to settle it is not one we read).
 const QString kSnapshotScript = QStringLiteral(R"JS(
-(function (nodeLimit, textLimit, frameLimit, stopLarge) {
+(function (nodeLimit, textLimit, frameLimit, stopLarge, walkLimit) {
   var token = window.__quorvanaDocument;
   if (!token) {
     token = String(Date.now()) + ':' + Math.random();
@@ -41,25 +46,77 @@ const QString kSnapshotScript = QStringLiteral(R"JS(
     }
     return true;
   }
+  // White-space modes: collapse all blanks, keep them all, keep only newlines.
+  var COLLAPSE = 0, KEEP = 1, LINES = 2;
+  function modeOf(value, inherited) {
+    if (!value || value === 'inherit') return inherited;
+    if (value === 'pre-line') return LINES;
+    return /^(pre|break-spaces)/.test(value) ? KEEP : COLLAPSE;
+  }
+  // [selector, white-space] of every rule that sets it, in cascade order.
+  function whiteSpaceRules() {
+    var rules = [];
+    function scan(list) {
+      for (var i = 0; i < list.length && rules.length < 200; ++i) {
+        var r = list[i];
+        if (r.selectorText && r.style && r.style.whiteSpace) {
+          rules.push([r.selectorText, r.style.whiteSpace]);
+        } else if (r.cssRules && (!r.media || window.matchMedia(r.media.mediaText).matches)) {
+          scan(r.cssRules);
+        }
+      }
+    }
+    for (var i = 0; i < document.styleSheets.length; ++i) {
+      try {
+        scan(document.styleSheets[i].cssRules);
+      } catch (e) {
+        // another origin's stylesheet: its rules cannot be read
+      }
+    }
+    return rules;
+  }
   function plainText(root) {
     var SKIP = /^(script|style|noscript|template|head|title|iframe|frame|object|embed|video|audio|canvas|svg|select|datalist|textarea|math)$/i;
     var PARAGRAPH = /^(p|h[1-6])$/i;
     var BLOCK = /^(address|article|aside|blockquote|caption|center|dd|details|dialog|dir|div|dl|dt|fieldset|figcaption|figure|footer|form|header|hgroup|hr|legend|li|listing|main|menu|nav|ol|plaintext|pre|section|summary|table|tbody|tfoot|thead|tr|ul|xmp)$/i;
     var PRE = /^(pre|listing|plaintext|xmp)$/i;
-    var parts = [], size = 0, breaks = 0, space = false, any = false, visited = 0;
+    var rules = whiteSpaceRules();
+    var anyRule = rules.map(function (r) { return r[0]; }).join(',');
+    function elementMode(el, inherited) {
+      var value = PRE.test(el.tagName) ? 'pre' : '';
+      if (anyRule) {
+        try {
+          if (el.matches(anyRule)) {
+            for (var i = 0; i < rules.length; ++i) {
+              if (el.matches(rules[i][0])) value = rules[i][1];
+            }
+          }
+        } catch (e) {
+          // a selector this engine does not take
+        }
+      }
+      if (el.style && el.style.whiteSpace) value = el.style.whiteSpace;
+      return modeOf(value, inherited);
+    }
+    // fresh: the last thing put was a line break; a blank after it goes.
+    var parts = [], size = 0, breaks = 0, space = false, any = false, fresh = false, visited = 0;
     function put(s) {
       if (any && breaks) s = (breaks > 1 ? '\n\n' : '\n') + s;
-      else if (any && space) s = ' ' + s;
+      else if (any && space && !fresh) s = ' ' + s;
       if (size + s.length > textLimit) s = s.slice(0, textLimit - size);
-      breaks = 0; space = false; any = true;
+      breaks = 0; space = false; any = true; fresh = fresh && s === '';
       parts.push(s); size += s.length;
+    }
+    function lineBreak() {
+      put('');
+      parts.push('\n'); size += 1;
+      fresh = true;
     }
     function edge(tag) {
       var need = PARAGRAPH.test(tag) ? 2 : BLOCK.test(tag) ? 1 : 0;
       if (any && need > breaks) breaks = need;
     }
-    function text(data, pre) {
-      if (pre) { if (data) put(data); return; }
+    function collapsed(data) {
       var s = data.replace(/[ \t\n\r\f]+/g, ' ');
       if (s === '') return;
       if (s.charAt(0) === ' ') { space = true; s = s.slice(1); }
@@ -69,22 +126,34 @@ const QString kSnapshotScript = QStringLiteral(R"JS(
       put(s);
       space = trail;
     }
-    var pres = [], preDepth = 0;
+    function text(data, mode) {
+      if (mode === KEEP) {
+        if (data) put(data);
+      } else if (mode === LINES) {
+        var lines = data.split('\n');
+        for (var i = 0; i < lines.length; ++i) {
+          if (i) { space = false; lineBreak(); }
+          collapsed(lines[i]);
+          if (i < lines.length - 1) space = false;
+        }
+      } else {
+        collapsed(data);
+      }
+    }
+    var modes = [COLLAPSE], mode = COLLAPSE;
     var node = root.firstChild;
-    while (node && size < textLimit && ++visited <= 4 * nodeLimit) {
+    while (node && size < textLimit && ++visited <= walkLimit) {
       if (node.nodeType === 3) {
-        text(node.data, preDepth > 0);
+        text(node.data, mode);
       } else if (node.nodeType === 1 && !SKIP.test(node.tagName)) {
         var tag = node.tagName;
         if (/^br$/i.test(tag)) {
-          put('');
-          parts.push('\n'); size += 1;
+          lineBreak();
         } else {
           edge(tag);
           if (node.firstChild) {
-            var pre = PRE.test(tag) || /^pre/.test(node.style ? node.style.whiteSpace : '');
-            pres.push(pre);
-            if (pre) ++preDepth;
+            mode = elementMode(node, mode);
+            modes.push(mode);
             node = node.firstChild;
             continue;
           }
@@ -94,7 +163,8 @@ const QString kSnapshotScript = QStringLiteral(R"JS(
       while (node && !node.nextSibling) {
         node = node.parentNode;
         if (!node || node === root) { node = null; break; }
-        if (pres.pop()) --preDepth;
+        modes.pop();
+        mode = modes[modes.length - 1];
         edge(node.tagName);
       }
       if (node) node = node.nextSibling;
@@ -116,7 +186,7 @@ const QString kSnapshotScript = QStringLiteral(R"JS(
   if (large && stopLarge && document.readyState === 'loading') window.stop();
   return {token: token, href: String(location.href), text: text,
           links: links, ready: document.readyState, large: large};
-})(%1, %2, %3, %4)
+})(%1, %2, %3, %4, %5)
 )JS");
 
 bool IsText(const QVariant& value) { return value.typeId() == QMetaType::QString; }
@@ -355,7 +425,8 @@ void WebPageHost::RequestSnapshot() {
   const QString script =
       kSnapshotScript.arg(QString::number(layout_node_limit_), QString::number(layout_text_limit_),
                           QString::number(kLargeFrameCount),
-                          Crawling() ? QStringLiteral("true") : QStringLiteral("false"));
+                          Crawling() ? QStringLiteral("true") : QStringLiteral("false"),
+                          QString::number(kWalkNodeLimit));
   page_->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                        [self, page, generation, request, after_finish](const QVariant& result) {
                          // The answer may come while the page or the host is

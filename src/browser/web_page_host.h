@@ -71,6 +71,8 @@ class WebPageHost final : public QObject, public PageHost {
   // layout, and at most kLayoutTextLimit characters of it.
   static constexpr int kLayoutNodeLimit = 50000;
   static constexpr int kLayoutTextLimit = 1 << 20;
+  // Nodes visited at most when reading a large document without layout.
+  static constexpr int kWalkNodeLimit = 4 * kLayoutNodeLimit;
   // A document with more frames than this is large too. During a crawl a
   // large document's load is stopped once it is seen, the text it holds by
   // then is read, and the page is replaced before the next load.

@@ -67,6 +67,16 @@ class WebPageHost final : public QObject, public PageHost {
   // load counts as complete anyway (a document without body if none came).
   static constexpr int kCompleteWithoutScriptMs = 4000;
   static constexpr int kDefaultRecycleAfter = 500;
+  // A document larger than this (nodes, characters of text) is read without
+  // layout, and at most kLayoutTextLimit characters of it.
+  static constexpr int kLayoutNodeLimit = 50000;
+  static constexpr int kLayoutTextLimit = 1 << 20;
+  // Nodes visited at most when reading a large document without layout.
+  static constexpr int kWalkNodeLimit = 4 * kLayoutNodeLimit;
+  // A document with more frames than this is large too. During a crawl a
+  // large document's load is stopped once it is seen, the text it holds by
+  // then is read, and the page is replaced before the next load.
+  static constexpr int kLargeFrameCount = 100;
 
   explicit WebPageHost(QWebEngineProfile* profile, QObject* parent = nullptr);
   ~WebPageHost() override;
@@ -80,6 +90,11 @@ class WebPageHost final : public QObject, public PageHost {
   void SetCrawlActive(std::function<bool()> active) { crawl_active_ = std::move(active); }
   // During a crawl, load images, media, fonts and subframes too.
   void SetLoadEverything(bool load) { load_everything_ = load; }
+  // Where a document counts as large (see kLayoutNodeLimit); tests lower it.
+  void SetLayoutLimits(int nodes, int text_chars) {
+    layout_node_limit_ = nodes;
+    layout_text_limit_ = text_chars;
+  }
   TextOnlyFilter& filter() const { return *filter_; }
 
   // PageHost
@@ -138,6 +153,8 @@ class WebPageHost final : public QObject, public PageHost {
   int loads_on_page_ = 0;
   std::function<bool()> crawl_active_;
   bool load_everything_ = false;
+  int layout_node_limit_ = kLayoutNodeLimit;
+  int layout_text_limit_ = kLayoutTextLimit;
   TextOnlyFilter* filter_;
 
   quint64 generation_ = 0;
@@ -152,6 +169,7 @@ class WebPageHost final : public QObject, public PageHost {
   QList<QUrl> refused_;           // self-navigations refused since the last Navigate
   bool restarted_ = false;        // the awaited load was started over on a fresh page
   bool renderer_silent_ = false;  // the last snapshot script got no answer in time
+  bool replace_page_ = false;     // the page held a large document
   int http_status_ = 0;
   QString stale_token_;  // the document shown when Navigate was called
   QString last_token_;

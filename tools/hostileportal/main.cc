@@ -23,6 +23,7 @@
 //   huge_body*         21 MB of text after the contact lines
 //   iframes_1000*      a thousand iframes of another company's page
 //   br_lines*          5 MB of <br> after the contact lines
+//   br_lines_50mb*     50 MB of them
 #include <httplib.h>
 
 #include <atomic>
@@ -87,6 +88,14 @@ std::string ContactLines(const CompanyRecord& r) {
 std::string Html(const std::string& head, const std::string& body) {
   return "<html><head><meta charset=\"gbk\"><title>联系方式</title>" + head + "</head><body>" +
          body + "</body></html>";
+}
+
+// The contact lines, then `megabytes` MB of <br>.
+std::string BrLines(const std::string& company, std::size_t megabytes) {
+  std::string lines;
+  lines.reserve(megabytes * 1024 * 1024);
+  while (lines.size() < megabytes * 1024 * 1024) lines += "<br>";
+  return Html("", company + lines);
 }
 
 struct Scenario {
@@ -162,14 +171,9 @@ const std::map<std::string, Scenario>& Scenarios() {
           }
           return Html("", c + frames);
         }}},
-      {"br_lines",
-       {true,
-        [](const std::string& c, const std::string&) {
-          std::string lines;
-          lines.reserve(5u * 1024 * 1024);
-          while (lines.size() < 5u * 1024 * 1024) lines += "<br>";
-          return Html("", c + lines);
-        }}},
+      {"br_lines", {true, [](const std::string& c, const std::string&) { return BrLines(c, 5); }}},
+      {"br_lines_50mb",
+       {true, [](const std::string& c, const std::string&) { return BrLines(c, 50); }}},
   };
   return scenarios;
 }

@@ -257,7 +257,9 @@ CrawlController::Readiness CrawlController::PageReady(CrawlTimer& timer, bool& t
     return Readiness::kPassOver;
   }
   if (!has_document) {
-    if (state_.empty_ticks < kStalledTicks || state_.waited_ms < kGiveUpMs) {
+    // Counted in time, not ticks: the first contact poll's longer interval
+    // must not stretch the wait for a page that never answers.
+    if (state_.waited_ms < std::max(kGiveUpMs, (kStalledTicks + 1) * PaceMs())) {
       ++state_.empty_ticks;
       return Readiness::kWait;  // keeps ticking
     }

@@ -163,9 +163,9 @@ class CrawlController {
   static constexpr int kFirstContactPollMs = 8000;
   // Ticks with a document that is not complete before a page is read anyway.
   static constexpr int kStalledTicks = 20;
-  // A page without any document is given up after kStalledTicks ticks, and
-  // no sooner than this: a server or a page script that never lets a
-  // document appear must not hold the crawl for ever.
+  // A page without any document is given up once it has waited as long as
+  // kStalledTicks + 1 ticks at the pace take, and no sooner than this: a server or a page script
+  // that never lets a document appear must not hold the crawl for ever.
   static constexpr int kGiveUpMs = 30000;
   // Empty result pages in a row that end a search. Three: one page without
   // companies may be a portal's hiccup, and three cost only three fast loads

@@ -894,6 +894,36 @@ INSTANTIATE_TEST_SUITE_P(Paces, CrawlGiveUpTest,
                          ::testing::Values(std::pair{1, 30000}, std::pair{2, 42000},
                                            std::pair{20, 420000}));
 
+// (pace, how long after its load the first contact page of the program is
+// given up when it never answers) Its poll keeps 8 s until a document
+// appears; the wait still ends when a page loaded at the pace would end it.
+class CrawlFirstContactGiveUpTest
+    : public CrawlControllerTest,
+      public ::testing::WithParamInterface<std::pair<int, std::int64_t>> {};
+
+TEST_P(CrawlFirstContactGiveUpTest, SilentFirstContactPageIsGivenUpByTheTimeWaited) {
+  const auto [pace, waited] = GetParam();
+  view.pace = pace;
+  ResultPage(1, {Contact("a"), Contact("b")});
+  host.AddPage(Contact("a"), FakePage{.body = "a\r\n", .answers = false});
+  ContactPages({"b"});
+
+  crawl.StartSearch();
+  const std::int64_t loaded = pace * 1000;
+  clock.Advance(loaded + waited - 1);
+  EXPECT_EQ(log.events.back(), "contact a @" + std::to_string(loaded));
+
+  clock.Advance(1);
+  EXPECT_EQ(host.stops, 1);
+  EXPECT_EQ(log.events.back(), "contact b @" + std::to_string(loaded + waited));
+}
+
+// Pace 1: the fourth 8 s tick passes 30 s; pace 2: 42 s, the sixth; pace 8:
+// the 21st tick, as for any page at that pace.
+INSTANTIATE_TEST_SUITE_P(Paces, CrawlFirstContactGiveUpTest,
+                         ::testing::Values(std::pair{1, 32000}, std::pair{2, 48000},
+                                           std::pair{8, 168000}));
+
 TEST_F(CrawlControllerTest, ResultPageGivingNothingDoesNotWalkTheLastQueueAgain) {
   view.pace = 1;
   ResultPage(1, {Contact("a")});

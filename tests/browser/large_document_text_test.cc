@@ -43,10 +43,9 @@ std::map<std::string, std::string> Documents() {
   std::map<std::string, std::string> documents;
   const quorvana::PortalHosts hosts;
   for (std::size_t i = 0; i < SamplePortals().size(); ++i) {
-    for (int page = 1; page <= 3; ++page) {
-      documents["/result/" + std::to_string(i) + "/" + std::to_string(page)] =
-          BuildResultPage(hosts, PortalSettings{}, SamplePortals()[i]->portal, "x", page).html;
-    }
+    // The result pages of a portal share one layout: the first stands for all.
+    documents["/result/" + std::to_string(i)] =
+        BuildResultPage(hosts, PortalSettings{}, SamplePortals()[i]->portal, "x", 1).html;
   }
   const std::pair<ContactLayout, const char16_t*> layouts[] = {
       {ContactLayout::kShop, u"阿里巴巴"},

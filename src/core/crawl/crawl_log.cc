@@ -58,26 +58,25 @@ void CrawlLog::Write(const std::string& event, const std::string& address_gbk,
   }
 }
 
-void CrawlLog::SearchStarted() {
+void CrawlLog::SearchLine(const char* event, const std::string& where) {
   skipped_ = 0;
   blocked_ = 0;
   const CrawlPosition position = controller_.Position();
-  Write("search started", {}, {},
+  Write(event, {}, {},
         Utf8((position.portal ? position.portal->name : std::string()) + " \"" + position.keyword +
              "\"") +
-            " from page " + std::to_string(position.page));
+            where);
+}
+
+void CrawlLog::SearchStarted() {
+  SearchLine("search started", " from page " + std::to_string(controller_.Position().page));
 }
 
 void CrawlLog::SearchResumed() {
-  skipped_ = 0;
-  blocked_ = 0;
   const CrawlPosition position = controller_.Position();
-  Write("search resumed", {}, {},
-        Utf8((position.portal ? position.portal->name : std::string()) + " \"" + position.keyword +
-             "\"") +
-            " at page " + std::to_string(position.page) + ", entry " +
-            std::to_string(position.link_cursor + 1) + ", " + std::to_string(table_.RowCount()) +
-            " rows");
+  SearchLine("search resumed", " at page " + std::to_string(position.page) + ", entry " +
+                                   std::to_string(position.link_cursor + 1) + ", " +
+                                   std::to_string(table_.RowCount()) + " rows");
 }
 
 void CrawlLog::SearchFinished() {

@@ -82,6 +82,9 @@ class CrawlLog final : private CrawlObserver {
   // the page's reader ran.
   std::string Outcome(const std::string& url, const PageOutcome& outcome, bool& read);
   std::string QueueEvent(int index) const;
+  // The line of a search starting or going on, the counts reset: portal,
+  // keyword, then `where`.
+  void SearchLine(const char* event, const std::string& where);
   // Fields are UTF-8; GBK ones converted by the caller.
   void Write(const std::string& event, const std::string& address_gbk, const std::string& outcome,
              const std::string& detail);

@@ -1,4 +1,5 @@
-# Sourced by the crawl scripts: what the browser engine needs here.
+# Sourced by the crawl scripts: what the browser engine needs here, and the
+# helpers the scripts share.
 # Chromium cannot start its sandbox as root; only then run without it.
 if [ "$(id -u)" -eq 0 ]; then
   QTWEBENGINE_DISABLE_SANDBOX=1
@@ -7,3 +8,27 @@ fi
 # No window: offscreen, unless the caller chose a platform.
 : "${QT_QPA_PLATFORM:=offscreen}"
 export QT_QPA_PLATFORM
+
+# Waits up to 10 s for a test server's line "PORT <n>" in FILE and prints n;
+# fails when none came.
+wait_for_port() {
+  for _ in $(seq 100); do
+    found=$(sed -n 's/^PORT //p' "$1" 2>/dev/null)
+    [ -z "$found" ] || { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Sends every host name the engine looks up to the test server on PORT; the
+# real names stay in the addresses.
+route_hosts_to() {
+  QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --host-resolver-rules=\"MAP * 127.0.0.1:$1\""
+  export QTWEBENGINE_CHROMIUM_FLAGS
+}
+
+# Prints N random moments, in seconds, from 1 to 1 + SPAN, for the kill tests.
+random_moments() {
+  awk -v n="$1" -v span="$2" -v seed="$$" \
+    'BEGIN { srand(seed); for (i = 0; i < n; i++) printf "%.1f ", 1 + rand() * span }'
+}

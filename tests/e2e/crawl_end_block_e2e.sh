@@ -40,15 +40,8 @@ esac
 "$portal_exe" --port 0 $shape $block --log "$work/requests.log" >"$work/port.txt" &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
-tries=0
-until grep -q '^PORT ' "$work/port.txt" 2>/dev/null; do
-  tries=$((tries + 1))
-  [ "$tries" -lt 100 ] || fail "the sample portal named no port"
-  sleep 0.1
-done
-port=$(sed -n 's/^PORT //p' "$work/port.txt")
-QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --host-resolver-rules=\"MAP * 127.0.0.1:$port\""
-export QTWEBENGINE_CHROMIUM_FLAGS
+port=$(wait_for_port "$work/port.txt") || fail "the sample portal named no port"
+route_hosts_to "$port"
 
 # shellcheck disable=SC2086
 "$portal_exe" --expected --portal "$portal" --keyword "$keyword" --pages 1-2 $shape \

@@ -39,7 +39,7 @@ total=$(wc -l <"$work/expected.txt")
 tr ';' '|' <"$work/expected.txt" >"$work/expected_list.txt"
 
 # Moments from the browser's start-up to past the crawl's end (some 20 s).
-moments=$(awk -v n="$kills" -v seed="$$" 'BEGIN { srand(seed); for (i = 0; i < n; i++) printf "%.1f ", 1 + rand() * 20 }')
+moments=$(random_moments "$kills" 20)
 echo "kill moments (s): $moments"
 i=0
 for moment in $moments; do

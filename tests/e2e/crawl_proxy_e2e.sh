@@ -32,12 +32,7 @@ start() {
   : >"$out"
   "$@" >"$out" &
   pids="$pids $!"
-  for _ in $(seq 50); do
-    port=$(sed -n 's/^PORT //p' "$out")
-    [ -z "$port" ] || return 0
-    sleep 0.1
-  done
-  fail "$1 did not report its port"
+  port=$(wait_for_port "$out") || fail "$1 did not report its port"
 }
 
 crawl() {

@@ -31,15 +31,8 @@ out=$work/rows.txt progress=$work/progress.txt
 "$portal_exe" --scenarios "$scenarios" >"$work/port.txt" &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
-tries=0
-until grep -q '^PORT ' "$work/port.txt" 2>/dev/null; do
-  tries=$((tries + 1))
-  [ "$tries" -lt 100 ] || fail "the hostile portal named no port"
-  sleep 0.1
-done
-port=$(sed -n 's/^PORT //p' "$work/port.txt")
-QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --host-resolver-rules=\"MAP * 127.0.0.1:$port\""
-export QTWEBENGINE_CHROMIUM_FLAGS
+port=$(wait_for_port "$work/port.txt") || fail "the hostile portal named no port"
+route_hosts_to "$port"
 
 # The sum of the resident memory of a process and all its descendants, in kB.
 tree_rss() {

@@ -34,7 +34,7 @@ total=$(wc -l <"$work/expected.txt")
 [ "$total" -gt 2 ] || fail "the sample portal expects too few rows"
 
 # Moments from the window's start-up to past the crawl's end.
-moments=$(awk -v n="$kills" -v seed="$$" 'BEGIN { srand(seed); for (i = 0; i < n; i++) printf "%.1f ", 1 + rand() * 34 }')
+moments=$(random_moments "$kills" 34)
 echo "kill moments (s): $moments"
 i=0
 for moment in $moments; do

@@ -166,8 +166,10 @@ Application::Application(const std::string& data_dir_option) {
                      QStringLiteral(u"请在浏览器中完成验证，然后点击“继续”"));
     Guard(dialogs_, main_window_.get(), [&] { page_host_->Navigate(browser::ToGbk(url)); });
   });
-  QObject::connect(&window, &MainWindow::crawlGoingOn, &window,
-                   [this] { page_host_->SetLoadEverything(false); });
+  // Back to what the options say once the crawl goes on.
+  QObject::connect(&window, &MainWindow::crawlGoingOn, &window, [this, &window] {
+    page_host_->SetLoadEverything(window.crawl_options().load_images);
+  });
   QObject::connect(&tray, &TrayController::ContactRequested, &window,
                    [&window, &maker] { window.RunGuarded([&maker] { maker.ContactMaker(); }); });
   QObject::connect(&tray, &TrayController::HomePageRequested, &window,

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "crawl/portal_hosts.h"
 #include "extract/contact_reader.h"
 #include "extract/link_harvester.h"
+#include "portals/portal_hosts.h"
 #include "portals/portal_registry.h"
 #include "text/gbk_literal.h"
 

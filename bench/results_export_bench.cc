@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "results/autosaver.h"
 #include "results/list_export.h"
+#include "session/autosaver.h"
 #include "text/gbk_literal.h"
 
 namespace quorvana {

@@ -41,3 +41,23 @@ function(quorvana_add_unprivileged_test target filter)
     "if [ \"$(id -u)\" != 0 ]; then exec '${bin}' --gtest_filter='${filter}'; fi; runuser -u nobody -- test -x '${bin}' || exit 77; exec runuser -u nobody -- '${bin}' --gtest_filter='${filter}'")
   set_tests_properties(${target}.unprivileged PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
+
+# quorvana_core_library(FOLDER SOURCES a.cc ... [DEPS folder ...])
+# One static library per folder of src/core, named quorvana_<FOLDER>. Its
+# include root holds that folder alone, and a library sees the roots of what
+# it links, so a file that includes a folder it does not link fails to
+# compile: the layers are kept by the build, not by review.
+function(quorvana_core_library folder)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  set(root ${CMAKE_BINARY_DIR}/core_layers/${folder})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  add_library(quorvana_${folder} STATIC ${ARG_SOURCES})
+  target_include_directories(quorvana_${folder} PUBLIC ${root})
+  foreach(dep IN LISTS ARG_DEPS)
+    target_link_libraries(quorvana_${folder} PUBLIC quorvana_${dep})
+  endforeach()
+  # The core has no Qt: nothing to moc.
+  set_target_properties(quorvana_${folder} PROPERTIES AUTOMOC OFF)
+  target_link_libraries(quorvana_core INTERFACE quorvana_${folder})
+endfunction()

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "crawl/portal_hosts.h"
 #include "extract/link_harvester.h"
-#include "extract/link_queue.h"
 #include "fuzz_support.h"
+#include "portals/link_queue.h"
+#include "portals/portal_hosts.h"
 #include "portals/portal_registry.h"
 #include "text/gbk_text.h"
 

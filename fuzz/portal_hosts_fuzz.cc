@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "crawl/portal_hosts.h"
 #include "extract/link_harvester.h"
-#include "extract/link_queue.h"
 #include "fuzz_support.h"
 #include "io/error.h"
+#include "portals/link_queue.h"
+#include "portals/portal_hosts.h"
 #include "portals/portal_registry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

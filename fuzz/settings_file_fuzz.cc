@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "crawl/headless_search_bar.h"
+#include "crawl/search_bar_settings.h"
 #include "fuzz_support.h"
 #include "io/error.h"
+#include "session/headless_search_bar.h"
 #include "settings/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -16,7 +16,7 @@
 #include <QString>
 #include <optional>
 
-#include "crawl/proxy_address.h"
+#include "settings/proxy_address.h"
 
 class QWebEnginePage;
 

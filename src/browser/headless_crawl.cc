@@ -4,7 +4,7 @@
 
 #include "browser/crawl_guard.h"
 #include "browser/qt_crawl_timer.h"
-#include "results/autosaver.h"
+#include "session/autosaver.h"
 #include "text/encoding.h"
 
 namespace quorvana::browser {

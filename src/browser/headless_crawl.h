@@ -34,12 +34,12 @@
 #include <string>
 
 #include "crawl/crawl_controller.h"
-#include "crawl/crawl_session.h"
-#include "crawl/headless_search_bar.h"
 #include "crawl/page_host.h"
-#include "crawl/portal_hosts.h"
 #include "journal/crawl_journal.h"
+#include "portals/portal_hosts.h"
 #include "results/results_table.h"
+#include "session/crawl_session.h"
+#include "session/headless_search_bar.h"
 
 namespace quorvana::browser {
 

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "crawl/proxy_address.h"
+#include "settings/proxy_address.h"
 
 class QGuiApplication;
 class QSocketNotifier;

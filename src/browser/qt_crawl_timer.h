@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "crawl/crawl_timer.h"
+#include "base/crawl_timer.h"
 
 namespace quorvana::browser {
 

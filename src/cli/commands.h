@@ -1,4 +1,5 @@
-// The subcommands of quorvana-cli, one factory per command file.
+// The subcommands of quorvana-cli, one factory each; a command file may
+// hold several related ones (tools_commands.cc, url_commands.cc, ...).
 #pragma once
 
 #include <memory>

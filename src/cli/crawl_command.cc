@@ -28,14 +28,14 @@
 #include "browser/web_page_host.h"
 #include "cli/commands.h"
 #include "cli/portal_names.h"
-#include "crawl/crawl_log.h"
-#include "crawl/portal_profile.h"
-#include "crawl/proxy_address.h"
 #include "io/error.h"
 #include "journal/crawl_journal.h"
+#include "portals/portal_profile.h"
 #include "results/export_formats.h"
+#include "session/crawl_log.h"
 #include "settings/crawl_options.h"
 #include "settings/data_folder.h"
+#include "settings/proxy_address.h"
 #include "text/encoding.h"
 
 namespace quorvana::cli {

@@ -12,11 +12,11 @@
 
 #include "cli/commands.h"
 #include "cli/portal_names.h"
-#include "crawl/portal_profile.h"
 #include "extract/contact_reader.h"
 #include "extract/link_harvester.h"
 #include "io/error.h"
 #include "io/text_file.h"
+#include "portals/portal_profile.h"
 #include "text/encoding.h"
 #include "text/gbk_text.h"
 

@@ -3,7 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/portal_names.h"
-#include "crawl/portal_profile.h"
+#include "portals/portal_profile.h"
 #include "text/encoding.h"
 
 namespace quorvana::cli {

@@ -16,10 +16,6 @@
 #include "browser/login_cookies.h"
 #include "browser/web_page_host.h"
 #include "crawl/crawl_controller.h"
-#include "crawl/crawl_log.h"
-#include "crawl/crawl_session.h"
-#include "crawl/portal_profile.h"
-#include "crawl/proxy_address.h"
 #include "gui/about/about_box.h"
 #include "gui/about/maker_commands.h"
 #include "gui/about/url_opener.h"
@@ -34,9 +30,13 @@
 #include "gui/tray/system_tray_icon_port.h"
 #include "gui/tray/tray_controller.h"
 #include "io/error.h"
+#include "portals/portal_profile.h"
 #include "results/list_export.h"
+#include "session/crawl_log.h"
+#include "session/crawl_session.h"
 #include "settings/crawl_options.h"
 #include "settings/data_folder.h"
+#include "settings/proxy_address.h"
 
 namespace quorvana::gui {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "crawl/portal_hosts.h"
 #include "gui/qt_dialogs.h"
+#include "portals/portal_hosts.h"
 
 class QWebEngineProfile;
 class QWebEngineView;

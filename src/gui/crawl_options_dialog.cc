@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "browser/gbk_qt.h"
-#include "crawl/proxy_address.h"
 #include "io/error.h"
+#include "settings/proxy_address.h"
 
 namespace quorvana::gui {
 

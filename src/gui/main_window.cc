@@ -26,11 +26,8 @@
 #include "browser/gbk_qt.h"
 #include "browser/qt_crawl_timer.h"
 #include "crawl/crawl_controller.h"
-#include "crawl/crawl_log.h"
-#include "crawl/crawl_session.h"
 #include "crawl/page_host.h"
-#include "crawl/portal_profile.h"
-#include "crawl/proxy_address.h"
+#include "crawl/search_bar_settings.h"
 #include "gui/command_guard.h"
 #include "gui/crawl_options_dialog.h"
 #include "gui/dialogs.h"
@@ -41,6 +38,10 @@
 #include "gui/search_bar_adapter.h"
 #include "io/error.h"
 #include "journal/crawl_journal.h"
+#include "portals/portal_profile.h"
+#include "session/crawl_log.h"
+#include "session/crawl_session.h"
+#include "settings/proxy_address.h"
 #include "settings/settings_file.h"
 
 namespace quorvana::gui {

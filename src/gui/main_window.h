@@ -24,8 +24,8 @@
 #include <memory>
 #include <string>
 
-#include "crawl/portal_hosts.h"
 #include "gui/toolbar_glyphs.h"
+#include "portals/portal_hosts.h"
 #include "results/results_table.h"
 #include "settings/crawl_options.h"
 

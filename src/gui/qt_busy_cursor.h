@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "results/busy_cursor.h"
+#include "base/busy_cursor.h"
 
 namespace quorvana::gui {
 

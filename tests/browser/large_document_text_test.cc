@@ -17,7 +17,7 @@
 
 #include "browser/gbk_qt.h"
 #include "browser/web_page_host.h"
-#include "crawl/portal_hosts.h"
+#include "portals/portal_hosts.h"
 #include "sampleportal/company_data.h"
 #include "sampleportal/contact_pages.h"
 #include "sampleportal/html_page.h"

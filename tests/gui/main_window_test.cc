@@ -29,11 +29,11 @@
 #include <stdexcept>
 
 #include "browser/gbk_qt.h"
-#include "crawl/portal_profile.h"
 #include "crawl/search_bar_view.h"
 #include "gui/command_guard.h"
 #include "io/error.h"
 #include "journal/crawl_journal.h"
+#include "portals/portal_profile.h"
 #include "recording_page_host.h"
 #include "sampleportal/sample_portal.h"
 #include "scripted_dialogs.h"

@@ -18,13 +18,13 @@
 
 #include "browser/demo_portal.h"
 #include "browser/gbk_qt.h"
-#include "crawl/crawl_session.h"
 #include "crawl/page_host.h"
 #include "gui/application.h"
 #include "gui/main_window.h"
 #include "io/error.h"
 #include "portals/portal_registry.h"
 #include "sampleportal/sample_portal.h"
+#include "session/crawl_session.h"
 
 using quorvana::browser::FromGbk;
 using quorvana::browser::ToGbk;

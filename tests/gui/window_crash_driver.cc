@@ -26,11 +26,11 @@
 #include <iostream>
 
 #include "browser/demo_portal.h"
-#include "crawl/crawl_session.h"
 #include "gui/application.h"
 #include "gui/main_window.h"
-#include "results/autosaver.h"
 #include "results/results_table.h"
+#include "session/autosaver.h"
+#include "session/crawl_session.h"
 #include "settings/data_folder.h"
 
 namespace {

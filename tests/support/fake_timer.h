@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "crawl/crawl_session.h"
-#include "crawl/crawl_timer.h"
+#include "base/crawl_timer.h"
+#include "session/crawl_session.h"
 
 namespace quorvana::testing {
 

@@ -37,8 +37,8 @@
 #include <thread>
 #include <vector>
 
-#include "results/autosaver.h"
 #include "results/company_record.h"
+#include "session/autosaver.h"
 #include "text/encoding.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
-#include "crawl/portal_hosts.h"
-#include "crawl/portal_profile.h"
 #include "io/error.h"
+#include "portals/portal_hosts.h"
+#include "portals/portal_profile.h"
 #include "sampleportal/block_mode.h"
 #include "sampleportal/portal_addresses.h"
 #include "sampleportal/request_log.h"

@@ -5,17 +5,11 @@
 #include "sampleportal/sample_portal_pages.h"
 #include "text/encoding.h"
 #include "text/gbk_text.h"
+#include "text/percent.h"
 
 namespace quorvana::sampleportal {
 
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // The member code as the readers take it from the address: the first host
 // label for most layouts; the query value or file name for the others.
@@ -35,24 +29,6 @@ std::string MemberCodeOf(ContactLayout layout, const std::string& address) {
 }
 
 }  // namespace
-
-// %XX to its byte, "+" to a blank when asked; a stray "%" stays as it is.
-std::string PercentDecode(std::string_view encoded, bool plus_is_blank) {
-  std::string out;
-  for (std::size_t i = 0; i < encoded.size(); ++i) {
-    char c = encoded[i];
-    if (c == '%' && i + 2 < encoded.size() && HexValue(encoded[i + 1]) >= 0 &&
-        HexValue(encoded[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(HexValue(encoded[i + 1]) * 16 + HexValue(encoded[i + 2])));
-      i += 2;
-    } else if (c == '+' && plus_is_blank) {
-      out.push_back(' ');
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
 
 std::optional<int> ParseNumber(std::string_view digits) {
   int value = 0;
@@ -99,7 +75,7 @@ std::optional<ResultRequest> ParsePercentForm(const Portal& portal, std::string_
   auto page = ParseNumber(inner->substr(mark + separator.size()));
   if (!page) return std::nullopt;
   return ResultRequest{
-      &portal, text::Utf8ToGbk(PercentDecode(inner->substr(0, mark), plus_is_blank)), *page};
+      &portal, text::Utf8ToGbk(text::PercentDecode(inner->substr(0, mark), plus_is_blank)), *page};
 }
 
 // The first host label when `host` is "<label>.<domain>".

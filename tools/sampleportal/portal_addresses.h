@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "crawl/portal_hosts.h"
-#include "crawl/portal_profile.h"
+#include "portals/portal_hosts.h"
+#include "portals/portal_profile.h"
 #include "sampleportal/contact_pages.h"
 
 namespace quorvana::sampleportal {
@@ -70,8 +70,6 @@ std::string HostOnly(std::string_view host_header);
 
 // Pieces for the portals' own address parsers (sample_portal_*.cc).
 
-// %XX to its byte, "+" to a blank when asked; a stray "%" stays as it is.
-std::string PercentDecode(std::string_view encoded, bool plus_is_blank);
 // A page number of at most 10 digits.
 std::optional<int> ParseNumber(std::string_view digits);
 // The value of `key` in a query "a=1&b=2".

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "crawl/portal_hosts.h"
-#include "crawl/portal_profile.h"
+#include "portals/portal_hosts.h"
+#include "portals/portal_profile.h"
 #include "sampleportal/company_data.h"
 #include "sampleportal/portal_addresses.h"
 

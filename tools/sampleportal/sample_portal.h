@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "crawl/portal_hosts.h"
-#include "crawl/portal_profile.h"
+#include "portals/portal_hosts.h"
+#include "portals/portal_profile.h"
 #include "results/company_record.h"
 #include "sampleportal/contact_pages.h"
 #include "sampleportal/result_pages.h"

@@ -4,6 +4,7 @@
 #include "portals/portal_registry.h"
 #include "sampleportal/sample_portal_pages.h"
 #include "text/gbk_literal.h"
+#include "text/percent.h"
 
 namespace quorvana::sampleportal {
 
@@ -22,7 +23,7 @@ std::optional<ResultRequest> ParseResult(std::string_view target) {
   auto position = first ? ParseNumber(*first) : std::nullopt;
   if (!position) return std::nullopt;
   int page = *position >= 1 ? (*position + 23) / 24 : 0;
-  return ResultRequest{&ThisPortal(), PercentDecode(target.substr(9, dot - 9), true), page};
+  return ResultRequest{&ThisPortal(), text::PercentDecode(target.substr(9, dot - 9), true), page};
 }
 
 std::optional<ContactRequest> ParseContact(const PortalHosts& hosts, std::string_view host,

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "crawl/portal_hosts.h"
 #include "portals/portal.h"
+#include "portals/portal_hosts.h"
 #include "sampleportal/portal_addresses.h"
 
 namespace quorvana::sampleportal {

@@ -49,13 +49,13 @@
 #include <string>
 #include <vector>
 
+#include "base/crawl_timer.h"
 #include "base/listener_list.h"
-#include "crawl/crawl_timer.h"
 #include "crawl/page_host.h"
-#include "crawl/portal_hosts.h"
-#include "crawl/portal_profile.h"
 #include "crawl/search_bar_view.h"
-#include "extract/link_queue.h"
+#include "portals/link_queue.h"
+#include "portals/portal_hosts.h"
+#include "portals/portal_profile.h"
 #include "results/company_record.h"
 #include "results/results_table.h"
 #include "text/gbk_text.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "crawl/crawl_timer.h"
+#include "base/crawl_timer.h"
 
 namespace quorvana {
 

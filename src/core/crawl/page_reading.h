@@ -12,9 +12,9 @@
 #include <string>
 
 #include "crawl/page_host.h"
-#include "crawl/portal_hosts.h"
-#include "extract/link_queue.h"
+#include "portals/link_queue.h"
 #include "portals/portal.h"
+#include "portals/portal_hosts.h"
 #include "results/company_record.h"
 #include "text/gbk_text.h"
 

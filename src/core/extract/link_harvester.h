@@ -10,9 +10,9 @@
 #include <span>
 #include <string>
 
-#include "crawl/portal_hosts.h"
-#include "extract/link_queue.h"
+#include "portals/link_queue.h"
 #include "portals/portal.h"
+#include "portals/portal_hosts.h"
 
 namespace quorvana {
 

@@ -6,11 +6,12 @@
 // pages come in three text layouts, one per contact-address form, told by
 // the loaded address, not by the page. Every layout whose mark the address
 // carries scans the same record.
-#include "crawl/portal_hosts.h"
-#include "crawl/portal_profile.h"
-#include "extract/contact_layouts.h"
-#include "extract/link_queue.h"
+#include "portals/block_markers.h"
+#include "portals/contact_layouts.h"
+#include "portals/link_queue.h"
 #include "portals/portal.h"
+#include "portals/portal_hosts.h"
+#include "portals/portal_profile.h"
 #include "text/gbk_literal.h"
 
 namespace quorvana {
@@ -290,18 +291,7 @@ const Portal& PortalA() {
       .make_link_rules = MakeLinkRules,
       .read_contact = ReadContact,
       .block_markers_key = "PortalABlockMarkers",
-      // Its verification pages: a picture code, a slider, too many visits.
-      .block_markers =
-          {
-              "验证码"_gbk,
-              "安全验证"_gbk,
-              "滑动验证"_gbk,
-              "拖动滑块"_gbk,
-              "请按住滑块"_gbk,
-              "访问过于频繁"_gbk,
-              "访问受限"_gbk,
-              "请输入验证码"_gbk,
-          },
+      .block_markers = BlockMarkers({"请按住滑块"}),
   };
   return kPortal;
 }

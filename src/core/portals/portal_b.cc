@@ -4,11 +4,12 @@
 // contact page is that shop's business card. The card prints the company
 // name and the contact person by position, the other values after labels
 // found anywhere in a line.
-#include "crawl/portal_hosts.h"
-#include "crawl/portal_profile.h"
-#include "extract/contact_layouts.h"
-#include "extract/link_queue.h"
+#include "portals/block_markers.h"
+#include "portals/contact_layouts.h"
+#include "portals/link_queue.h"
 #include "portals/portal.h"
+#include "portals/portal_hosts.h"
+#include "portals/portal_profile.h"
 #include "text/gbk_literal.h"
 
 namespace quorvana {
@@ -104,18 +105,7 @@ const Portal& PortalB() {
       .make_link_rules = MakeLinkRules,
       .read_contact = ReadContact,
       .block_markers_key = "PortalBBlockMarkers",
-      // Its verification pages: a picture code, a slider, too many visits.
-      .block_markers =
-          {
-              "验证码"_gbk,
-              "安全验证"_gbk,
-              "滑动验证"_gbk,
-              "拖动滑块"_gbk,
-              "访问过于频繁"_gbk,
-              "访问受限"_gbk,
-              "请输入验证码"_gbk,
-              "访问验证"_gbk,
-          },
+      .block_markers = BlockMarkers({"访问验证"}),
   };
   return kPortal;
 }

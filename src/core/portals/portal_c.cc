@@ -3,11 +3,12 @@
 // A company's "communion.php" page on its shop sub-domain is its contact
 // page. Every value follows its own label, and all labels but the company
 // name's must open their (trimmed) line.
-#include "crawl/portal_hosts.h"
-#include "crawl/portal_profile.h"
-#include "extract/contact_layouts.h"
-#include "extract/link_queue.h"
+#include "portals/block_markers.h"
+#include "portals/contact_layouts.h"
+#include "portals/link_queue.h"
 #include "portals/portal.h"
+#include "portals/portal_hosts.h"
+#include "portals/portal_profile.h"
 #include "text/gbk_literal.h"
 
 namespace quorvana {
@@ -81,18 +82,7 @@ const Portal& PortalC() {
       .make_link_rules = MakeLinkRules,
       .read_contact = ReadContact,
       .block_markers_key = "PortalCBlockMarkers",
-      // Its verification pages: a picture code, a slider, too many visits.
-      .block_markers =
-          {
-              "验证码"_gbk,
-              "安全验证"_gbk,
-              "滑动验证"_gbk,
-              "拖动滑块"_gbk,
-              "访问过于频繁"_gbk,
-              "访问受限"_gbk,
-              "请输入验证码"_gbk,
-              "人机验证"_gbk,
-          },
+      .block_markers = BlockMarkers({"人机验证"}),
   };
   return kPortal;
 }

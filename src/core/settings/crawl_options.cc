@@ -1,8 +1,8 @@
 #include "settings/crawl_options.h"
 
-#include "crawl/proxy_address.h"
 #include "io/error.h"
 #include "io/text_file.h"
+#include "settings/proxy_address.h"
 #include "text/encoding.h"
 
 namespace quorvana {

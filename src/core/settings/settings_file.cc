@@ -6,6 +6,7 @@
 
 #include "io/error.h"
 #include "io/text_file.h"
+#include "text/percent.h"
 
 namespace quorvana {
 
@@ -41,13 +42,6 @@ class LineReader {
   std::FILE* file_;
 };
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::string SettingsPath(const std::string& data_folder) { return data_folder + kSettingsName; }
@@ -82,8 +76,8 @@ int StrToInt(std::string_view text) {
   const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
   long long value = 0;
   for (; i < text.size(); ++i) {
-    int digit =
-        base == 16 ? HexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+    int digit = base == 16 ? text::HexDigitValue(text[i])
+                           : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
     if (digit < 0) return fail();
     value = value * base + digit;
     if (value > limit) return fail();
@@ -91,28 +85,33 @@ int StrToInt(std::string_view text) {
   return static_cast<int>(negative ? -value : value);
 }
 
-void LoadSettings(const std::string& path, SearchBarView& view) {
+void ReadSettings(const std::string& path, SearchBarSettings& settings) {
+  settings.lines_read = 0;
   if (!io::FileExists(path)) return;
   LineReader reader(path);
-  // The keyword first: a new keyword resets the start page, which line 4 then
-  // sets to the saved value.
-  view.SetKeyword(reader.Next());
-  view.SetResultAddress(reader.Next());
-  view.SetPortalText(reader.Next());
-  view.SetStartPage(StrToInt(reader.Next()));
-  view.SetAutosave(reader.Next() == kAutosaveYes);
-  view.SetPace(StrToInt(reader.Next()));
+  settings.keyword = reader.Next();
+  settings.lines_read = 1;
+  settings.result_address = reader.Next();
+  settings.lines_read = 2;
+  settings.portal_text = reader.Next();
+  settings.lines_read = 3;
+  settings.start_page = StrToInt(reader.Next());
+  settings.lines_read = 4;
+  settings.autosave = reader.Next() == kAutosaveYes;
+  settings.lines_read = 5;
+  settings.pace = StrToInt(reader.Next());
+  settings.lines_read = 6;
 }
 
-void SaveSettings(const std::string& path, const SearchBarView& view) {
+void WriteSettings(const std::string& path, const SearchBarSettings& settings) {
   // Replaced by rename, never deleted first: a failed write keeps the old file.
   io::AtomicFileWriter writer(path);
-  writer.WriteLine(view.Keyword());
-  writer.WriteLine(view.ResultAddress());
-  writer.WriteLine(view.PortalText());
-  writer.WriteLine(std::to_string(view.StartPage()));
-  writer.WriteLine(view.Autosave() ? kAutosaveYes : kAutosaveNo);
-  writer.WriteLine(std::to_string(view.Pace()));
+  writer.WriteLine(settings.keyword);
+  writer.WriteLine(settings.result_address);
+  writer.WriteLine(settings.portal_text);
+  writer.WriteLine(std::to_string(settings.start_page));
+  writer.WriteLine(settings.autosave ? kAutosaveYes : kAutosaveNo);
+  writer.WriteLine(std::to_string(settings.pace));
   writer.Commit();
 }
 

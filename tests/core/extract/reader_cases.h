@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "crawl/portal_profile.h"
 #include "extract/contact_reader.h"
+#include "portals/portal_profile.h"
 #include "results/company_record.h"
 #include "text/encoding.h"
 #include "text/gbk_literal.h"

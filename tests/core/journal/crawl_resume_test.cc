@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "crawl/crawl_session.h"
+#include "session/crawl_session.h"
 #include "support/fake_page_host.h"
 #include "support/fake_search_bar_view.h"
 #include "support/fake_timer.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "crawl/search_bar_settings.h"
 #include "io/error.h"
 #include "support/fake_search_bar_view.h"
 #include "support/file_size_limit.h"

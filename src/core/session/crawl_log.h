@@ -12,7 +12,7 @@
 //
 // Lines are UTF-8, tab-separated: local time, event, address, outcome,
 // detail; text from pages has its tabs and line breaks made blanks, so a page
-// cannot forge or split lines. The file rotates (crawl/log_file.h). A failing
+// cannot forge or split lines. The file rotates (io/log_file.h). A failing
 // log must not stop a crawl: the first error goes to `on_error` and logging
 // stops. Single-threaded.
 #pragma once
@@ -22,9 +22,10 @@
 #include <memory>
 #include <string>
 
+#include "base/clock.h"
 #include "crawl/crawl_controller.h"
-#include "crawl/log_file.h"
 #include "crawl/page_host.h"
+#include "io/log_file.h"
 #include "results/results_table.h"
 
 namespace quorvana {
@@ -35,8 +36,9 @@ struct CrawlLogSetup {
   std::string path;
   std::size_t max_bytes = RotatingLogFile::kDefaultMaxBytes;
   int keep = RotatingLogFile::kDefaultKeep;
-  // The time stamp of a line; empty: local time "YYYY-MM-DD hh:mm:ss".
-  std::function<std::string()> now;
+  // The time stamp of a line, local time "YYYY-MM-DD hh:mm:ss"; none: the
+  // system's clock.
+  const Clock* clock = nullptr;
   std::function<void(const std::string& message)> on_error;
 };
 

@@ -2,26 +2,29 @@
 // page texts cannot split or forge lines, a failing log leaves the crawl
 // alone, and the file rotates keeping the newest lines. Also the pace
 // jitter's bounds with a fixed random source.
-#include "crawl/crawl_log.h"
+#include "session/crawl_log.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "crawl/crawl_session.h"
 #include "crawl/jittered_timer.h"
-#include "crawl/log_file.h"
-#include "crawl/portal_profile.h"
 #include "io/error.h"
+#include "io/log_file.h"
 #include "io/text_file.h"
+#include "portals/portal_profile.h"
+#include "session/crawl_session.h"
 #include "support/fake_page_host.h"
 #include "support/fake_search_bar_view.h"
 #include "support/fake_timer.h"
+#include "support/fixed_clock.h"
 #include "support/temp_dir.h"
 #include "text/gbk_literal.h"
 
@@ -34,6 +37,7 @@ using testing::FakePage;
 using testing::FakePageHost;
 using testing::FakeSearchBarView;
 using testing::FakeTimerFactory;
+using testing::FixedClock;
 using testing::TempDir;
 
 class NoCursor final : public BusyCursor {
@@ -70,13 +74,16 @@ CrawlReaders Readers() {
 class CrawlLogTest : public ::testing::Test {
  protected:
   CrawlLogTest() {
+    // Time stamps are local time; the expected ones are in UTC.
+    setenv("TZ", "UTC", 1);
+    tzset();
     view.portal = "阿里巴巴"_gbk;
     view.keyword = "深圳 机械"_gbk;
   }
 
   std::unique_ptr<CrawlSession> MakeSession(CrawlLogSetup log) {
     CrawlSessionSetup setup{PortalHosts{}, dir.path(), false};
-    log.now = [] { return std::string("T"); };
+    setup.clock = &wall_clock;
     setup.log = std::move(log);
     return std::make_unique<CrawlSession>(host, timers, view, cursor, std::move(setup), Readers());
   }
@@ -96,6 +103,8 @@ class CrawlLogTest : public ::testing::Test {
   }
 
   TempDir dir;
+  // 2026-01-02 03:04:05 in UTC, the zone the tests set.
+  FixedClock wall_clock{1767323045};
   FakeClock clock;
   FakeTimerFactory timers{clock};
   FakePageHost host;
@@ -141,7 +150,7 @@ TEST_F(CrawlLogTest, EveryPageGetsOneLineWithItsOutcome) {
     SCOPED_TRACE(lines[i]);
     const std::vector<std::string> fields = Split(lines[i] + "\t", '\t');
     ASSERT_EQ(fields.size(), 5u);
-    EXPECT_EQ(fields[0], "T");
+    EXPECT_EQ(fields[0], "2026-01-02 03:04:05");
     EXPECT_EQ(fields[1], expected[i].event);
     if (!expected[i].address.empty()) {
       EXPECT_EQ(fields[2], expected[i].address);

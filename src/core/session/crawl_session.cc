@@ -1,11 +1,11 @@
-#include "crawl/crawl_session.h"
+#include "session/crawl_session.h"
 
 #include <algorithm>
-#include <ctime>
 #include <exception>
 #include <utility>
 
-#include "crawl/portal_profile.h"
+#include "crawl/search_bar_settings.h"
+#include "portals/portal_profile.h"
 #include "results/list_export.h"
 #include "settings/settings_file.h"
 
@@ -54,7 +54,9 @@ CrawlSession::CrawlSession(PageHost& page_host, CrawlTimerFactory& timers, Searc
   }
   // After the recorder: a row is journaled before it is logged.
   if (!setup_.log.path.empty()) {
-    log_ = std::make_unique<CrawlLog>(*controller_, results_, page_host, setup_.log);
+    CrawlLogSetup log = setup_.log;
+    if (!log.clock) log.clock = setup_.clock;
+    log_ = std::make_unique<CrawlLog>(*controller_, results_, page_host, std::move(log));
   }
 }
 
@@ -137,12 +139,8 @@ std::string CrawlSession::SetJournalAside(const JournalContents& contents) {
   if (!contents.rows.empty()) {
     ResultsTable table;
     for (const CompanyRecord& row : contents.rows) table.AppendRecord(row);
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    list = setup_.data_folder + "crawl-journal-" + stamp + ".txt";
+    list = setup_.data_folder + "crawl-journal-" +
+           FormatLocalTime(setup_.clock->Now(), "%Y%m%d-%H%M%S") + ".txt";
     WriteFullRecordList(list, table);
   }
   // The rows are safe in the list; the journal no longer offers them.

@@ -2,7 +2,7 @@
 // controller and the autosaver, the end of a search writes the settings file
 // only when asked, and followers register on the session's table and
 // controller.
-#include "crawl/crawl_session.h"
+#include "session/crawl_session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "journal/journal_recorder.h"
+#include "session/journal_recorder.h"
 
 #include <exception>
 #include <utility>

@@ -1,27 +1,13 @@
-#include "crawl/portal_profile.h"
+#include "portals/portal_profile.h"
 
 #include "text/encoding.h"
 #include "text/gbk_text.h"
+#include "text/percent.h"
 
 namespace quorvana {
 
-namespace {
-
-void AppendHex(std::string& out, unsigned char byte) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  out.push_back('%');
-  out.push_back(kDigits[byte >> 4]);
-  out.push_back(kDigits[byte & 0xF]);
-}
-
-}  // namespace
-
 std::string Utf8PercentEncode(std::string_view gbk) {
-  std::string utf8 = text::GbkToUtf8(gbk);
-  std::string out;
-  out.reserve(utf8.size() * 3);
-  for (unsigned char c : utf8) AppendHex(out, c);
-  return out;
+  return text::PercentEncodeAll(text::GbkToUtf8(gbk));
 }
 
 std::string UrlFormEncode(std::string_view gbk) {
@@ -34,7 +20,7 @@ std::string UrlFormEncode(std::string_view gbk) {
     } else if (alnum) {
       out.push_back(static_cast<char>(c));
     } else {
-      AppendHex(out, c);
+      text::AppendPercentEscape(out, c);
     }
   }
   return out;

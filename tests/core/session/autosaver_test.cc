@@ -1,4 +1,4 @@
-#include "results/autosaver.h"
+#include "session/autosaver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // "autosave.txt", one ";"-joined full record per row.
 //
 // Autosaver owns the logic of the hidden step `AutosaveNow` and of the
-// one-shot timer handler `OnAutosaveTimer`; the window owns the real autosave
-// timer and connects its tick to OnAutosaveTimer(). The crawl controller arms it;
-// this class only disarms it. The settings file is always written first, and
-// a failure there ends the step before "autosave.txt" is touched.
+// one-shot timer handler `OnAutosaveTimer`; the crawl session owns the
+// autosave timer (made by its timer factory) and routes its tick to
+// OnAutosaveTimer(). The crawl controller arms it; this class only disarms it. The settings file is
+// always written first, and a failure there ends the step before "autosave.txt" is touched.
 // "autosave.txt" is replaced by temporary file and rename, so a failed write
 // keeps the previous autosave. Errors propagate as Error to the caller, which
 // shows them. UI thread only.
@@ -14,8 +14,8 @@
 #include <functional>
 #include <string>
 
-#include "crawl/crawl_timer.h"
-#include "results/busy_cursor.h"
+#include "base/busy_cursor.h"
+#include "base/crawl_timer.h"
 #include "results/company_record.h"
 #include "results/results_table.h"
 

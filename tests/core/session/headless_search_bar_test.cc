@@ -2,7 +2,7 @@
 // crawl relies on: the boxes clamp as spin boxes do, a changed keyword starts
 // again at page 1 (the same one does not), and the message box reaches the
 // caller.
-#include "crawl/headless_search_bar.h"
+#include "session/headless_search_bar.h"
 
 #include <gtest/gtest.h>
 

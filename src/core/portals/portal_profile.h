@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "crawl/portal_hosts.h"
 #include "portals/portal.h"
+#include "portals/portal_hosts.h"
 #include "portals/portal_registry.h"
 
 namespace quorvana {

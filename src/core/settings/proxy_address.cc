@@ -1,7 +1,8 @@
-#include "crawl/proxy_address.h"
+#include "settings/proxy_address.h"
 
 #include "io/error.h"
 #include "text/gbk_text.h"
+#include "text/percent.h"
 
 namespace quorvana {
 
@@ -23,29 +24,11 @@ std::string Masked(std::string_view url) {
               " (use http://[user:password@]host:port or socks5://[user:password@]host:port)");
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // A login may carry "@", ":" or "/" only percent-encoded.
-std::string PercentDecode(std::string_view url, std::string_view part) {
-  std::string out;
-  for (std::size_t i = 0; i < part.size(); ++i) {
-    if (part[i] != '%') {
-      out += part[i];
-      continue;
-    }
-    if (i + 2 >= part.size()) Refuse(url, "a bad %-escape in the login");
-    const int high = HexValue(part[i + 1]);
-    const int low = HexValue(part[i + 2]);
-    if (high < 0 || low < 0) Refuse(url, "a bad %-escape in the login");
-    out += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  return out;
+std::string DecodeLogin(std::string_view url, std::string_view part) {
+  std::optional<std::string> decoded = text::PercentDecodeStrict(part);
+  if (!decoded) Refuse(url, "a bad %-escape in the login");
+  return std::move(*decoded);
 }
 
 }  // namespace
@@ -77,9 +60,8 @@ ProxyAddress ParseProxyAddress(std::string_view url) {
   if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos) {
     const std::string_view login = rest.substr(0, at);
     const std::size_t split = login.find(':');
-    proxy.user = PercentDecode(url, login.substr(0, split));
-    if (split != std::string_view::npos)
-      proxy.password = PercentDecode(url, login.substr(split + 1));
+    proxy.user = DecodeLogin(url, login.substr(0, split));
+    if (split != std::string_view::npos) proxy.password = DecodeLogin(url, login.substr(split + 1));
     if (proxy.user.empty()) Refuse(url, "an empty user name");
     rest = rest.substr(at + 1);
   }

@@ -1,6 +1,5 @@
-#include "crawl/crawl_log.h"
+#include "session/crawl_log.h"
 
-#include <ctime>
 #include <exception>
 #include <utility>
 
@@ -10,15 +9,6 @@
 namespace quorvana {
 
 namespace {
-
-std::string LocalTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  return stamp;
-}
 
 // Pages choose their texts: a tab or line break of theirs must not make a
 // column or a line of ours.
@@ -40,7 +30,7 @@ CrawlLog::CrawlLog(CrawlController& controller, const ResultsTable& table, PageH
       page_host_(page_host),
       setup_(std::move(setup)),
       file_(setup_.path, setup_.max_bytes, setup_.keep) {
-  if (!setup_.now) setup_.now = LocalTime;
+  if (!setup_.clock) setup_.clock = &SystemClock();
   controller_.AddObserver(this);
 }
 
@@ -50,8 +40,9 @@ void CrawlLog::Write(const std::string& event, const std::string& address_gbk,
                      const std::string& outcome, const std::string& detail) {
   if (failed_) return;
   try {
-    file_.AppendLine(setup_.now() + "\t" + event + "\t" + OneField(Utf8(address_gbk)) + "\t" +
-                     OneField(outcome) + "\t" + OneField(detail));
+    file_.AppendLine(FormatLocalTime(setup_.clock->Now(), "%Y-%m-%d %H:%M:%S") + "\t" + event +
+                     "\t" + OneField(Utf8(address_gbk)) + "\t" + OneField(outcome) + "\t" +
+                     OneField(detail));
   } catch (const std::exception& e) {
     failed_ = true;
     if (setup_.on_error) setup_.on_error(e.what());

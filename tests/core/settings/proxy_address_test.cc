@@ -1,6 +1,6 @@
 // Proxy URLs: the forms accepted, what is read from them, and the forms
 // refused before any crawl starts.
-#include "crawl/proxy_address.h"
+#include "settings/proxy_address.h"
 
 #include <gtest/gtest.h>
 

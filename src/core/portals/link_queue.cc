@@ -1,4 +1,4 @@
-#include "extract/link_queue.h"
+#include "portals/link_queue.h"
 
 #include "text/gbk_text.h"
 

@@ -1,4 +1,4 @@
-#include "crawl/portal_profile.h"
+#include "portals/portal_profile.h"
 
 #include <gtest/gtest.h>
 

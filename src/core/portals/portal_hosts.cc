@@ -1,4 +1,4 @@
-#include "crawl/portal_hosts.h"
+#include "portals/portal_hosts.h"
 
 #include "io/error.h"
 #include "io/text_file.h"

@@ -1,4 +1,4 @@
-#include "crawl/log_file.h"
+#include "io/log_file.h"
 
 #include <cerrno>
 #include <utility>

@@ -16,19 +16,20 @@
 #include <memory>
 #include <string>
 
+#include "base/busy_cursor.h"
+#include "base/clock.h"
+#include "base/crawl_timer.h"
 #include "crawl/crawl_controller.h"
-#include "crawl/crawl_log.h"
-#include "crawl/crawl_timer.h"
 #include "crawl/jittered_timer.h"
 #include "crawl/page_host.h"
-#include "crawl/portal_hosts.h"
 #include "crawl/search_bar_view.h"
 #include "journal/crawl_journal.h"
-#include "journal/journal_recorder.h"
 #include "journal/known_companies.h"
-#include "results/autosaver.h"
-#include "results/busy_cursor.h"
+#include "portals/portal_hosts.h"
 #include "results/results_table.h"
+#include "session/autosaver.h"
+#include "session/crawl_log.h"
+#include "session/journal_recorder.h"
 
 namespace quorvana {
 
@@ -61,7 +62,10 @@ struct CrawlSessionSetup {
   // session started its first search: its rows were set aside as this "|"
   // list rather than overwritten.
   std::function<void(const std::string& list)> on_journal_set_aside;
-  // The crawl log (crawl/crawl_log.h); an empty path keeps none.
+  // The wall clock of the set-aside list's name and, unless the log has its
+  // own, of the crawl log's lines.
+  const Clock* clock = &SystemClock();
+  // The crawl log (session/crawl_log.h); an empty path keeps none.
   CrawlLogSetup log;
   // Each pace wait longer by a random 0-50 %; the source is for tests.
   bool pace_jitter = false;

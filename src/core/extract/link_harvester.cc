@@ -9,8 +9,10 @@ LinkHarvest::LinkHarvest(const Portal& portal, const PortalHosts& hosts, LinkQue
   queue_.Clear();
 }
 
-void LinkHarvest::Add(std::string link) {
-  if (rules_) rules_(link, queue_);
+void LinkHarvest::Add(std::string_view link) {
+  if (!rules_) return;
+  work_line_.assign(link);
+  rules_(work_line_, queue_);
 }
 
 void HarvestLinks(const Portal& portal, const PortalHosts& hosts,

@@ -9,6 +9,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "portals/link_queue.h"
 #include "portals/portal.h"
@@ -21,11 +22,14 @@ class LinkHarvest {
   // Empties `queue`, which must outlive the harvest.
   LinkHarvest(const Portal& portal, const PortalHosts& hosts, LinkQueue& queue);
   // One link of the page, in page order.
-  void Add(std::string link);
+  void Add(std::string_view link);
 
  private:
   LinkRules rules_;
   LinkQueue& queue_;
+  // The rules rewrite the link in place; one buffer serves every link, so a
+  // page of many links costs no allocation per link.
+  std::string work_line_;
 };
 
 void HarvestLinks(const Portal& portal, const PortalHosts& hosts,

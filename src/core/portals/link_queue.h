@@ -2,10 +2,15 @@
 //
 // Ordered by first sighting; never two entries equal with ASCII letter case
 // ignored. A hash set of the case-folded entries sits beside the list so that
-// AddUnique is O(1) and a page of 100,000 links harvests in linear time.
+// AddUnique is O(1), and the candidate is folded into one reused buffer, so
+// a link already queued costs no allocation: a page of 100,000 links
+// harvests in linear time.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -22,8 +27,16 @@ class LinkQueue {
   const std::vector<std::string>& Entries() const { return entries_; }
 
  private:
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+
   std::vector<std::string> entries_;
-  std::unordered_set<std::string> folded_;
+  std::unordered_set<std::string, TextHash, std::equal_to<>> folded_;
+  std::string scratch_;  // the candidate, folded
 };
 
 }  // namespace quorvana

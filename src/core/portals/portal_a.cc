@@ -215,31 +215,51 @@ struct PortalAPatterns {
   std::string detail_prefix;
 };
 
-// The member part starts one byte after the configured prefix, wherever in the
-// link the prefix was found.
-std::string MemberAfter(const std::string& link, const std::string& prefix) {
-  return PartBefore(text::TextFrom(link, prefix.size() + 1), ".");
+// text::TextFrom and text::PartBefore as views into the link: a result page
+// may hold 100,000 links, and the rules run on every one.
+std::string_view ViewFrom(std::string_view text, std::size_t pos) {
+  if (pos == 0) pos = 1;
+  if (text.size() < pos) return {};
+  return text::CutBytes(text.substr(pos - 1));
 }
 
-void ApplyPortalARules(const PortalAPatterns& p, std::string& line, LinkQueue& queue) {
+std::string_view ViewBefore(std::string_view text, std::string_view x) {
+  const std::size_t at = text.find(x);
+  return at == std::string_view::npos ? std::string_view{} : text.substr(0, at);
+}
+
+// The member part starts one byte after the configured prefix, wherever in the
+// link the prefix was found.
+std::string_view MemberAfter(std::string_view link, const std::string& prefix) {
+  return ViewBefore(ViewFrom(link, prefix.size() + 1), ".");
+}
+
+// `scratch` is where a rewritten line is built before it takes the line's
+// place, so that the parts taken from the line stay valid while it is built.
+void ApplyPortalARules(const PortalAPatterns& p, std::string& line, std::string& scratch,
+                       LinkQueue& queue) {
   // A1: a member's shop home page.
   if (Contains(line, p.shop_domain) && !Contains(line, ".html")) {
-    std::string member = PartBefore(text::TextFrom(line, kAfterScheme), ".");
-    line += "athena/contact/" + member + ".html";
+    const std::string_view member = ViewBefore(ViewFrom(line, kAfterScheme), ".");
+    scratch.assign(line).append("athena/contact/").append(member).append(".html");
+    line.swap(scratch);
     queue.AddUnique(line);
   }
   // A2: a company page of the directory host.
   if (Contains(line, p.company_prefix) && !Contains(line, "/contact/") &&
       !Contains(line, "/offerlist/")) {
-    line = p.company_contact + MemberAfter(line, p.company_prefix) + ".html";
+    scratch.assign(p.company_contact).append(MemberAfter(line, p.company_prefix)).append(".html");
+    line.swap(scratch);
     queue.AddUnique(line);
   }
   // A3: a detail page on the main host. The line is rewritten even when an
   // "intro/" page is not queued; A4 sees the rewritten text.
   if (Contains(line, p.main_prefix) && !Contains(line, "/contact/")) {
-    std::string member = MemberAfter(line, p.main_prefix);
-    line = p.main_contact + member;
-    if (!Contains(member, "intro/")) queue.AddUnique(line);
+    const std::string_view member = MemberAfter(line, p.main_prefix);
+    const bool intro = Contains(member, "intro/");
+    scratch.assign(p.main_contact).append(member);
+    line.swap(scratch);
+    if (!intro) queue.AddUnique(line);
   }
   // A4: a detail page on the detail host.
   if (Contains(line, p.detail_prefix) && !Contains(line, "/contact/")) {
@@ -249,8 +269,9 @@ void ApplyPortalARules(const PortalAPatterns& p, std::string& line, LinkQueue& q
 }
 
 LinkRules MakeLinkRules(const PortalHosts& hosts) {
-  return [patterns = PortalAPatterns(hosts)](std::string& line, LinkQueue& queue) {
-    ApplyPortalARules(patterns, line, queue);
+  return [patterns = PortalAPatterns(hosts), scratch = std::string()](std::string& line,
+                                                                      LinkQueue& queue) mutable {
+    ApplyPortalARules(patterns, line, scratch, queue);
   };
 }
 

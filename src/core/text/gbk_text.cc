@@ -7,17 +7,6 @@ namespace quorvana::text {
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-}  // namespace
-
-std::size_t CharLength(std::string_view text, std::size_t pos) {
-  if (IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size()) return 2;
-  return 1;
-}
-
-namespace {
-
 // Only one-byte letters fold: the trail byte of a double-byte character may
 // look like an ASCII capital, and folding it would match another character.
 bool MatchesIgnoringCase(std::string_view text, std::size_t pos, std::string_view x) {
@@ -85,17 +74,20 @@ std::string ReplaceAll(std::string_view text, std::string_view x, std::string_vi
   if (x.empty()) return std::string(text);
   std::string out;
   out.reserve(text.size());
+  const char first = LowerAscii(x.front());
+  std::size_t kept = 0;  // text before this is in `out`
   std::size_t pos = 0;
   while (pos < text.size()) {
-    if (MatchesIgnoringCase(text, pos, x)) {
-      out.append(y);
+    // The first byte alone rules out most places; a lead byte never folds.
+    if (LowerAscii(text[pos]) == first && MatchesIgnoringCase(text, pos, x)) {
+      out.append(text.substr(kept, pos - kept)).append(y);
       pos += x.size();
+      kept = pos;
       continue;
     }
-    std::size_t len = CharLength(text, pos);
-    out.append(text.substr(pos, len));
-    pos += len;
+    pos += CharLength(text, pos);
   }
+  out.append(text.substr(std::min(kept, text.size())));
   return out;
 }
 

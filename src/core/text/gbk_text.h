@@ -24,8 +24,13 @@ inline constexpr std::size_t kValueLimit = 255;
 inline bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 // Length in bytes of the character starting at text[pos]: 2 for a lead byte
-// with a following byte, else 1.
-std::size_t CharLength(std::string_view text, std::size_t pos);
+// with a following byte, else 1. Inline: every walk over a text calls it.
+inline std::size_t CharLength(std::string_view text, std::size_t pos) {
+  return IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+}
+
+// A one-byte letter in lower case; any other byte as it is.
+inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 // At most `limit` bytes from the start of `text`, cut before a double-byte
 // character that would not fit.

@@ -39,7 +39,8 @@ CrawlSession::CrawlSession(PageHost& page_host, CrawlTimerFactory& timers, Searc
   autosaver_ = std::make_unique<Autosaver>(
       results_, setup_.data_folder, [this] { WriteSettings(); }, *autosave_timer_, cursor);
   if (setup_.journal) {
-    journal_ = std::make_unique<CrawlJournal>(setup_.data_folder + CrawlJournal::kFileName);
+    journal_ = std::make_unique<CrawlJournal>(setup_.data_folder + CrawlJournal::kFileName,
+                                              setup_.journal_sync);
     known_ = std::make_unique<KnownCompanies>(setup_.data_folder + KnownCompanies::kFileName);
     // First listener and observer: a row is journaled before anyone shows it.
     recorder_ = std::make_unique<JournalRecorder>(
@@ -59,6 +60,8 @@ CrawlSession::CrawlSession(PageHost& page_host, CrawlTimerFactory& timers, Searc
 }
 
 CrawlSession::~CrawlSession() {
+  // A journal sync that failed after the last one told is still told.
+  if (recorder_) recorder_->CloseJournal();
   // The followers leave the table and the controller before they go.
   log_.reset();
   recorder_.reset();

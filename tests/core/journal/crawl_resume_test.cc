@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "crawl/crawl_session.h"
+#include "io/error.h"
 #include "support/fake_page_host.h"
 #include "support/fake_search_bar_view.h"
 #include "support/fake_timer.h"
@@ -60,9 +63,10 @@ class PageLimit final : public CrawlObserver {
 };
 
 // One program run over the same data folder: its own clock, timers, page
-// host and search bar, as after a restart.
+// host and search bar, as after a restart. Journal errors are kept in
+// `journal_errors`; `sync` replaces the journal's fdatasync.
 struct ProgramRun {
-  explicit ProgramRun(const TempDir& dir) {
+  explicit ProgramRun(const TempDir& dir, CrawlJournal::SyncFunction sync = {}) {
     const Portal& portal = *FindPortal("阿里巴巴"_gbk);
     const std::string keyword = "深圳 机械"_gbk;
     const SearchAddress address = BuildSearchAddress(portal, PortalHosts{}, keyword);
@@ -79,11 +83,17 @@ struct ProgramRun {
     CrawlSessionSetup setup{PortalHosts{}, dir.path(), false};
     setup.journal = true;
     setup.page_limit = 2;
+    setup.journal_sync = std::move(sync);
+    setup.on_journal_error = [this](const std::string& message) {
+      journal_errors.push_back(message);
+    };
     session = std::make_unique<CrawlSession>(host, timers, view, cursor, setup, Readers());
     raw = session.get();
     session->controller().AddObserver(&limit);
   }
-  ~ProgramRun() { session->controller().RemoveObserver(&limit); }
+  ~ProgramRun() {
+    if (session) session->controller().RemoveObserver(&limit);
+  }
 
   std::vector<std::string> RowNames() const {
     std::vector<std::string> names;
@@ -107,6 +117,7 @@ struct ProgramRun {
   std::unique_ptr<CrawlSession> session;
   CrawlSession* raw = nullptr;
   PageLimit limit{raw};
+  std::vector<std::string> journal_errors;
 };
 
 const std::vector<std::string> kAllRows = {"http://c.test/a", "http://c.test/b", "http://c.test/c"};
@@ -181,6 +192,34 @@ TEST(CrawlResumeTest, SavedRowsLeaveNothingToRestore) {
   ASSERT_TRUE(run.clock.RunNextTick());  // b
   EXPECT_EQ(run.session->UnsavedRows(), 1);
   EXPECT_TRUE(run.session->ReadJournal().Restorable());
+}
+
+// A journal sync that fails on the journal's own thread reaches the session's
+// error handler once, whether a later sync of the crawl or the end of the
+// session finds it; the crawl goes on without the journal.
+TEST(CrawlResumeTest, FailedJournalSyncIsToldOnce) {
+  for (const bool to_the_end : {true, false}) {
+    SCOPED_TRACE(to_the_end);
+    TempDir dir;
+    // The first sync (the search's start) works; every later one fails.
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    std::vector<std::string> errors;
+    {
+      ProgramRun run(dir, [calls](int) { return ++*calls > 1 ? EIO : 0; });
+      run.session->StartSearch();
+      ASSERT_TRUE(run.clock.RunNextTick());  // page 1
+      ASSERT_TRUE(run.clock.RunNextTick());  // a: its row's sync fails
+      if (to_the_end) {
+        run.RunToPageThree();
+        EXPECT_EQ(run.RowNames(), kAllRows);
+        EXPECT_EQ(run.journal_errors.size(), 1u);
+      }
+      run.session->controller().RemoveObserver(&run.limit);
+      run.session.reset();  // the program ends
+      errors = run.journal_errors;
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{IoErrorMessage(EIO)});
+  }
 }
 
 // A new search in a later run does not overwrite an interrupted crawl's rows.

@@ -81,9 +81,10 @@ void CrawlSession::StartSearch() {
   }
   if (journal_ && !journal_owned_) {
     // A new search starts the journal anew: an interrupted crawl of another
-    // run (a crash before this one) keeps its rows as a list first.
+    // run (a crash before this one) keeps its rows as a list first, unless
+    // they were all saved already.
     const JournalContents earlier = ReadJournal();
-    if (earlier.Restorable() && !earlier.rows.empty()) {
+    if (earlier.Restorable() && !earlier.rows.empty() && !earlier.rows_saved) {
       const std::string list = SetJournalAside(earlier);
       if (setup_.on_journal_set_aside) setup_.on_journal_set_aside(list);
     }

@@ -64,12 +64,15 @@ struct JournalContents {
   std::vector<CompanyRecord> rows;
   std::vector<std::string> row_addresses;  // the contact page of each row
   int saved_rows = 0;                      // rows exported or saved, from the first
-  std::uint64_t valid_bytes = 0;           // length of the intact part of the file
+  // The search has rows and every one was exported or saved (by "进程" just
+  // before a crash, say): nothing would be lost without a restore, but where
+  // the crawl stood still is.
+  bool rows_saved = false;
+  std::uint64_t valid_bytes = 0;  // length of the intact part of the file
 
-  // An interrupted search whose rows were not all exported or saved.
-  bool Restorable() const {
-    return started && !finished && (rows.empty() || saved_rows < static_cast<int>(rows.size()));
-  }
+  // An interrupted search: it neither ended nor was set aside, so it can go
+  // on where it stood, whether or not its rows were all saved.
+  bool Restorable() const { return started && !finished; }
 };
 
 std::uint32_t Crc32(std::string_view bytes);

@@ -113,15 +113,24 @@ TEST(CrawlJournalTest, WhatLeavesNothingToRestore) {
 
   CrawlJournal journal(path);
   journal.Begin(Search());
-  EXPECT_TRUE(ReadCrawlJournal(path).Restorable());  // no row yet, but a crawl to go on with
+  JournalContents c = ReadCrawlJournal(path);
+  EXPECT_TRUE(c.Restorable());  // no row yet, but a crawl to go on with
+  EXPECT_FALSE(c.rows_saved);
   journal.RowAppended(3, 1, "http://a/1", Row(1));
   journal.RowsSaved(1);
-  EXPECT_FALSE(ReadCrawlJournal(path).Restorable());  // every row exported
+  // Every row exported: still where the crawl stood, to go on from.
+  c = ReadCrawlJournal(path);
+  EXPECT_TRUE(c.Restorable());
+  EXPECT_TRUE(c.rows_saved);
+  EXPECT_EQ(c.cursor, 1);
   journal.RowAppended(3, 2, "http://a/2", Row(2));
-  EXPECT_TRUE(ReadCrawlJournal(path).Restorable());
+  c = ReadCrawlJournal(path);
+  EXPECT_TRUE(c.Restorable());
+  EXPECT_FALSE(c.rows_saved);
+  journal.RowsSaved(2);
   journal.SearchEnded();
-  EXPECT_FALSE(ReadCrawlJournal(path).Restorable());
-  journal.Begin(Search());  // a new search starts the file anew
+  EXPECT_FALSE(ReadCrawlJournal(path).Restorable());  // ended: nothing to go on with
+  journal.Begin(Search());                            // a new search starts the file anew
   EXPECT_TRUE(ReadCrawlJournal(path).rows.empty());
 }
 

@@ -179,19 +179,57 @@ TEST(CrawlResumeTest, NewOnlyPassesKnownCompaniesOverUnloaded) {
   EXPECT_EQ(second.session->KnownSkipped(), 3);
 }
 
-TEST(CrawlResumeTest, SavedRowsLeaveNothingToRestore) {
+// Rows saved by "进程" just before a crash leave nothing unsaved, but the
+// crawl still goes on where it stood, with the rows saved marked as such.
+TEST(CrawlResumeTest, CrawlWithEveryRowSavedIsStillResumed) {
   TempDir dir;
-  ProgramRun run(dir);
-  run.session->StartSearch();
-  for (int i = 0; i < 2; ++i) ASSERT_TRUE(run.clock.RunNextTick());
-  ASSERT_EQ(run.session->UnsavedRows(), 1);
-  run.session->SaveProgress();  // "进程"
-  EXPECT_EQ(run.session->UnsavedRows(), 0);
-  EXPECT_FALSE(run.session->ReadJournal().Restorable());
-  ASSERT_TRUE(run.clock.RunNextTick());  // "none": no row
-  ASSERT_TRUE(run.clock.RunNextTick());  // b
-  EXPECT_EQ(run.session->UnsavedRows(), 1);
-  EXPECT_TRUE(run.session->ReadJournal().Restorable());
+  {
+    ProgramRun first(dir);
+    first.session->StartSearch();
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(first.clock.RunNextTick());
+    ASSERT_EQ(first.session->UnsavedRows(), 1);
+    first.session->SaveProgress();  // "进程"
+    EXPECT_EQ(first.session->UnsavedRows(), 0);
+    const JournalContents saved = first.session->ReadJournal();
+    EXPECT_TRUE(saved.Restorable());
+    EXPECT_TRUE(saved.rows_saved);
+    ASSERT_TRUE(first.clock.RunNextTick());  // "none": no row
+    EXPECT_TRUE(first.session->ReadJournal().rows_saved);
+    ASSERT_TRUE(first.clock.RunNextTick());  // b
+    EXPECT_EQ(first.session->UnsavedRows(), 1);
+    EXPECT_FALSE(first.session->ReadJournal().rows_saved);
+    first.session->SaveProgress();
+  }  // killed with every row saved
+
+  ProgramRun second(dir);
+  const JournalContents journal = second.session->ReadJournal();
+  ASSERT_TRUE(journal.Restorable());
+  EXPECT_TRUE(journal.rows_saved);
+  ASSERT_TRUE(second.session->ResumeSearch(journal));
+  EXPECT_EQ(second.session->UnsavedRows(), 0);
+  second.RunToPageThree();
+  EXPECT_EQ(second.RowNames(), kAllRows);
+  EXPECT_EQ(second.host.navigations, (std::vector<std::string>{second.page2, "http://c.test/c"}));
+  EXPECT_EQ(second.session->UnsavedRows(), 1);
+  EXPECT_FALSE(second.session->ReadJournal().Restorable());  // ended
+}
+
+// A new search over such a crawl has no unsaved rows to set aside.
+TEST(CrawlResumeTest, NewSearchSetsNoListAsideForACrawlWithEveryRowSaved) {
+  TempDir dir;
+  {
+    ProgramRun first(dir);
+    first.session->StartSearch();
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(first.clock.RunNextTick());
+    first.session->SaveProgress();
+  }
+  ProgramRun second(dir);
+  second.session->StartSearch();
+  second.RunToPageThree();
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with("crawl-journal-"));
+  }
+  EXPECT_EQ(second.RowNames(), kAllRows);
 }
 
 // A journal sync that fails on the journal's own thread reaches the session's

@@ -274,6 +274,11 @@ class CrawlCommand final : public Command {
     // A crawl of the window had no page limit.
     setup.pages =
         journal.search.page_limit > 0 ? journal.search.page_limit : SearchBarView::kMaxStartPage;
+    if (journal.rows_saved) {
+      // Nothing would be lost without it, but where the crawl stood would.
+      err << "the interrupted crawl's " << journal.rows.size()
+          << " rows were all saved; it goes on where it stood" << std::endl;
+    }
     setup.resume = std::move(journal);
     return true;
   }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "crawl/block_check.h"
 #include "crawl/page_reading.h"
 #include "text/gbk_literal.h"
 #include "text/gbk_text.h"
@@ -20,10 +21,6 @@ bool IsWebAddress(std::string_view address) {
   std::string head = text::AsciiLower(address.substr(0, 8));
   return head.starts_with("http://") || head.starts_with("https://");
 }
-
-// The statuses by which portals refuse a visitor: forbidden, too many
-// requests, service unavailable (a firewall's usual answer).
-bool IsRefusalStatus(int status) { return status == 403 || status == 429 || status == 503; }
 
 }  // namespace
 
@@ -73,8 +70,7 @@ bool CrawlController::TakeSearch() {
   state_.search_base = std::move(address.base);
   state_.search_suffix = std::move(address.suffix);
   state_.max_page = kMaxPage;
-  empty_pages_ = 0;
-  first_empty_page_ = 0;
+  empty_run_.Reset();
   paused_ = false;
   return true;
 }
@@ -162,11 +158,9 @@ void CrawlController::LoadResultPage() {
       ResultPageUrl(*state_.portal, {state_.search_base, state_.search_suffix}, page);
   view_.SetResultAddress(state_.current_url);
   page_host_.ClearDocumentComplete();
-  // Reset for every portal: a count left over from a stopped crawl's wait
+  // Anew for every page: a count left over from a stopped crawl's wait
   // would otherwise shorten the first wait of the new one.
-  state_.poll_ticks = 0;
-  state_.empty_ticks = 0;
-  state_.waited_ms = 0;
+  state_.page_wait.Start();
   ArmAutosave();
   view_.SetCurrentPage(page);
   try {
@@ -197,9 +191,7 @@ void CrawlController::LoadNextContactPage() {
 
     state_.current_url = next;
     page_host_.ClearDocumentComplete();
-    state_.poll_ticks = 0;
-    state_.empty_ticks = 0;
-    state_.waited_ms = 0;
+    state_.page_wait.Start();
     const int index = state_.link_cursor - 1;
     const int queue_size = queue.Count();
     observers_.Notify([this, index, queue_size](CrawlObserver* o) {
@@ -239,56 +231,52 @@ void CrawlController::ContinueCrawl(PageKind after) {
   }
 }
 
-CrawlController::Readiness CrawlController::PageReady(CrawlTimer& timer, bool& timed_out) {
+std::optional<PageWait::Verdict> CrawlController::WaitTick(CrawlTimer& timer) {
   // No crawl has started: nothing to read with, nothing to continue.
   if (!state_.portal) {
     if (page_host_.HasDocument()) timer.SetEnabled(false);
-    return Readiness::kWait;
+    return std::nullopt;
   }
-  state_.waited_ms += timer.Interval();
-  const bool has_document = page_host_.HasDocument();
-  const bool complete = has_document && page_host_.IsDocumentComplete();
-  // Stop ends the search at this tick: a page still loading is not waited
-  // for, while a complete one is still read.
-  if (state_.stop_requested && !complete) {
-    timer.SetEnabled(false);
-    page_host_.StopLoading();
-    timed_out = true;
-    return Readiness::kPassOver;
-  }
-  if (!has_document) {
-    // Counted in time, not ticks: the first contact poll's longer interval
-    // must not stretch the wait for a page that never answers.
-    if (state_.waited_ms < std::max(kGiveUpMs, (kStalledTicks + 1) * PaceMs())) {
-      ++state_.empty_ticks;
-      return Readiness::kWait;  // keeps ticking
+  PageWait::Tick tick;
+  tick.interval_ms = timer.Interval();
+  tick.pace_ms = PaceMs();
+  tick.has_document = page_host_.HasDocument();
+  tick.complete = tick.has_document && page_host_.IsDocumentComplete();
+  tick.http_status = page_host_.HttpStatus();
+  tick.stop_requested = state_.stop_requested;
+  const PageWait::Verdict verdict = state_.page_wait.OnTick(tick);
+  switch (verdict) {
+    case PageWait::Verdict::kNoDocument:
+      return std::nullopt;  // keeps ticking at the interval it has
+    case PageWait::Verdict::kLoading:
+      // The next look comes a pace after this one.
+      timer.SetEnabled(false);
+      timer.SetInterval(PaceMs());
+      timer.SetEnabled(true);
+      return std::nullopt;
+    case PageWait::Verdict::kStopped:
+      timer.SetEnabled(false);
+      page_host_.StopLoading();
+      return verdict;
+    case PageWait::Verdict::kGivenUp: {
+      timer.SetEnabled(false);
+      timer.SetInterval(PaceMs());
+      page_host_.StopLoading();
+      const std::string url = state_.current_url;
+      const int waited_ms = state_.page_wait.waited_ms();
+      observers_.Notify([&url, waited_ms](CrawlObserver* o) { o->PageGivenUp(url, waited_ms); });
+      return verdict;
     }
-    timer.SetEnabled(false);
-    timer.SetInterval(PaceMs());
-    page_host_.StopLoading();
-    timed_out = true;
-    const std::string url = state_.current_url;
-    const int waited_ms = state_.waited_ms;
-    observers_.Notify([&url, waited_ms](CrawlObserver* o) { o->PageGivenUp(url, waited_ms); });
-    return Readiness::kPassOver;
+    case PageWait::Verdict::kRead:
+    case PageWait::Verdict::kHttpError:
+      timer.SetEnabled(false);
+      timer.SetInterval(PaceMs());
+      return verdict;
   }
-  timer.SetEnabled(false);
-  timer.SetInterval(PaceMs());
-  if (complete || state_.poll_ticks >= kStalledTicks) {
-    timed_out = !complete;
-    state_.poll_ticks = 0;
-    const int status = page_host_.HttpStatus();
-    if (IsRefusalStatus(status)) return Readiness::kBlocked;
-    // An error page carries a body, but no company and no result list.
-    if (status >= 400) return Readiness::kPassOver;
-    return Readiness::kRead;
-  }
-  ++state_.poll_ticks;
-  timer.SetEnabled(true);
-  return Readiness::kWait;
+  return std::nullopt;
 }
 
-std::string CrawlController::FindBlockMarker() {
+std::string CrawlController::PageBlockMarker() {
   const std::vector<std::string>& markers = hosts_.BlockMarkers(*state_.portal);
   if (markers.empty()) return {};
   std::string body;
@@ -297,10 +285,7 @@ std::string CrawlController::FindBlockMarker() {
   } catch (const std::exception&) {
     return {};  // no body, no verification form either
   }
-  for (const std::string& marker : markers) {
-    if (body.find(marker) != std::string::npos) return marker;
-  }
-  return {};
+  return FindBlockMarker(body, markers);
 }
 
 void CrawlController::PauseOnBlock(PageKind kind, int http_status, const std::string& marker) {
@@ -336,14 +321,9 @@ void CrawlController::ContinueAfterBlock() {
   }
 }
 
-bool CrawlController::CountEmptyPage(int page, int queued) {
-  if (queued > 0) {
-    empty_pages_ = 0;
-    return false;
-  }
-  if (empty_pages_++ == 0) first_empty_page_ = page;
-  if (end_after_empty_pages_ == 0 || empty_pages_ < end_after_empty_pages_) return false;
-  const int first_empty = first_empty_page_;
+bool CrawlController::EndOfResults(int page, int queued) {
+  if (!empty_run_.Count(page, queued)) return false;
+  const int first_empty = empty_run_.first_empty();
   observers_.Notify([first_empty](CrawlObserver* o) { o->ResultsEnded(first_empty); });
   // As if Stop had been pressed after this page; the next search starts at
   // the first page that listed nothing.
@@ -354,44 +334,45 @@ bool CrawlController::CountEmptyPage(int page, int queued) {
   return true;
 }
 
-void CrawlController::PollResultPage() {
-  PageOutcome outcome;
-  const Readiness readiness = PageReady(result_poll_, outcome.timed_out);
-  if (readiness == Readiness::kWait) return;
-  if (readiness == Readiness::kBlocked) {
-    PauseOnBlock(PageKind::kResultPage, page_host_.HttpStatus(), {});
+void CrawlController::EndPoll(PageKind kind, PageWait::Verdict verdict,
+                              const std::function<bool()>& read,
+                              const std::function<void(const PageOutcome&)>& tell) {
+  if (verdict == PageWait::Verdict::kHttpError && IsRefusalStatus(page_host_.HttpStatus())) {
+    PauseOnBlock(kind, page_host_.HttpStatus(), {});
     return;
   }
   const int page = view_.StartPage();
+  const bool reading = verdict == PageWait::Verdict::kRead;
+  PageOutcome outcome;
+  outcome.timed_out = state_.page_wait.timed_out();
   bool told = false;
-  auto tell = [&](bool failed) {
-    told = true;
-    outcome.reader_failed = failed;
-    const int queued = state_.link_queue.Count();
-    observers_.Notify([&](CrawlObserver* o) { o->ResultPageRead(page, queued, outcome); });
-  };
   try {
-    if (readiness == Readiness::kRead) {
-      readers_.harvest(*state_.portal, hosts_, page_host_, state_.link_queue);
-      if (state_.link_queue.Count() == 0) {
-        const std::string marker = FindBlockMarker();
-        if (!marker.empty()) {
-          PauseOnBlock(PageKind::kResultPage, page_host_.HttpStatus(), marker);
+    if (reading) {
+      const bool gave_nothing = read();
+      if (gave_nothing) {
+        if (const std::string marker = PageBlockMarker(); !marker.empty()) {
+          PauseOnBlock(kind, page_host_.HttpStatus(), marker);
           return;
         }
       }
-    } else {
+    } else if (kind == PageKind::kResultPage) {
       state_.link_queue.Clear();  // the last page's queue must not be walked again
     }
-    tell(false);
+    told = true;
+    tell(outcome);
     // Only a page read counts: one that failed to load says nothing of where
     // the results end.
-    if (readiness == Readiness::kRead && CountEmptyPage(page, state_.link_queue.Count())) return;
-    ContinueCrawl(PageKind::kResultPage);
+    if (kind == PageKind::kResultPage && reading && EndOfResults(page, state_.link_queue.Count())) {
+      return;
+    }
+    ContinueCrawl(kind);
   } catch (const std::exception&) {
-    if (!told) tell(true);
-    // The queue keeps what was harvested before the error.
-    state_.link_cursor = 0;
+    if (!told) {
+      outcome.reader_failed = true;
+      tell(outcome);
+    }
+    // A result page's queue keeps what was harvested before the error.
+    if (kind == PageKind::kResultPage) state_.link_cursor = 0;
     if (state_.stop_requested) {
       FinishSearch();
     } else {
@@ -400,44 +381,40 @@ void CrawlController::PollResultPage() {
   }
 }
 
+void CrawlController::PollResultPage() {
+  const std::optional<PageWait::Verdict> done = WaitTick(result_poll_);
+  if (!done) return;
+  const int page = view_.StartPage();
+  EndPoll(
+      PageKind::kResultPage, *done,
+      [this] {
+        readers_.harvest(*state_.portal, hosts_, page_host_, state_.link_queue);
+        return state_.link_queue.Count() == 0;
+      },
+      [this, page](const PageOutcome& outcome) {
+        const int queued = state_.link_queue.Count();
+        observers_.Notify([&](CrawlObserver* o) { o->ResultPageRead(page, queued, outcome); });
+      });
+}
+
 void CrawlController::PollContactPage() {
-  PageOutcome outcome;
-  const Readiness readiness = PageReady(contact_poll_, outcome.timed_out);
-  if (readiness == Readiness::kWait) return;
-  if (readiness == Readiness::kBlocked) {
-    PauseOnBlock(PageKind::kContactPage, page_host_.HttpStatus(), {});
-    return;
-  }
+  const std::optional<PageWait::Verdict> done = WaitTick(contact_poll_);
+  if (!done) return;
   const std::string url = state_.current_url;
   const std::size_t rows_before = results_.RowCount();
-  bool told = false;
-  auto tell = [&](bool failed) {
-    told = true;
-    outcome.reader_failed = failed;
-    const bool appended = results_.RowCount() > rows_before;
-    observers_.Notify([&](CrawlObserver* o) { o->ContactPageRead(url, appended, outcome); });
-  };
-  try {
-    if (readiness == Readiness::kRead) {
-      std::optional<CompanyRecord> record =
-          readers_.read_contact(*state_.portal, page_host_, state_.current_url, state_.page_text);
-      if (record) {
+  EndPoll(
+      PageKind::kContactPage, *done,
+      [this] {
+        std::optional<CompanyRecord> record =
+            readers_.read_contact(*state_.portal, page_host_, state_.current_url, state_.page_text);
+        if (!record) return true;
         results_.AppendRecord(*record);
-      } else if (const std::string marker = FindBlockMarker(); !marker.empty()) {
-        PauseOnBlock(PageKind::kContactPage, page_host_.HttpStatus(), marker);
-        return;
-      }
-    }
-    tell(false);
-    ContinueCrawl(PageKind::kContactPage);
-  } catch (const std::exception&) {
-    if (!told) tell(true);
-    if (state_.stop_requested) {
-      FinishSearch();
-    } else {
-      LoadNextContactPage();
-    }
-  }
+        return false;
+      },
+      [this, &url, rows_before](const PageOutcome& outcome) {
+        const bool appended = results_.RowCount() > rows_before;
+        observers_.Notify([&](CrawlObserver* o) { o->ContactPageRead(url, appended, outcome); });
+      });
 }
 
 }  // namespace quorvana

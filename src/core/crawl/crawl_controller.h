@@ -25,22 +25,27 @@
 // http: and https: ones are loaded; any other entry of the queue is passed
 // over like a page that gave no record.
 //
-// Where the results end: a portal shows pages past its last one as pages
-// without companies, so K result pages in a row that queue nothing (K set by
+// The controller keeps the search's lifecycle and the walk of the queue; the
+// rules of a single page are units of their own: how long a page is waited
+// for (crawl/page_wait.h), whether it is a portal's refusal
+// (crawl/block_check.h) and where the results end (crawl/empty_page_run.h).
+//
+// Where the results end: K result pages in a row that queue nothing (K set by
 // SetEndAfterEmptyPages) end the search as Stop would, and the start page
 // saved is the first of them, where the next search should begin.
 //
-// A portal that pushes back answers with HTTP 403, 429 or 503, or with a
-// verification page (a captcha, a slider) that carries one of the portal's
-// block markers (PortalHosts::BlockMarkers) and gives nothing to read. Such
-// a page pauses the crawl where it stands: the polls stop, the page, queue
-// and cursor stay, nothing is told as read (so the journal keeps the place),
-// and ContinueAfterBlock loads the same page again. A blocked page counts
-// neither as an empty result page nor as a contact page without a row.
+// A refused page (an HTTP refusal status, or a verification page that gives
+// nothing to read) pauses the crawl where it stands: the polls stop, the
+// page, queue and cursor stay, nothing is told as read (so the journal keeps
+// the place), and ContinueAfterBlock loads the same page again. A blocked
+// page counts neither as an empty result page nor as a contact page without
+// a row.
 //
-// Errors: Navigate errors are swallowed by the steps. An error from a reader,
-// or from any step it started (SaveSettings in FinishSearch included), is
-// caught by the poll, which goes on by its error path; an error from that
+// Both polls end the same way (EndPoll): read the page or pass it over, check
+// a page that gave nothing for a block, tell the observers, go on. Errors:
+// Navigate errors are swallowed by the steps. An error from a reader, or from
+// any step it started (SaveSettings in FinishSearch included), is caught
+// there, and the crawl goes on by its error path; an error from that
 // continuation leaves the poll for the owner's error dialog.
 #pragma once
 
@@ -51,7 +56,9 @@
 
 #include "base/crawl_timer.h"
 #include "base/listener_list.h"
+#include "crawl/empty_page_run.h"
 #include "crawl/page_host.h"
+#include "crawl/page_wait.h"
 #include "crawl/search_bar_view.h"
 #include "portals/link_queue.h"
 #include "portals/portal_hosts.h"
@@ -74,9 +81,7 @@ struct CrawlState {
   int max_page = 0;
   std::string current_url;  // the address last sent to Navigate
   int link_cursor = 0;      // index of the next link_queue entry to load
-  int poll_ticks = 0;       // ticks waited with a document not yet complete
-  int empty_ticks = 0;      // ticks waited without any document
-  int waited_ms = 0;        // time waited for the current page, tick by tick
+  PageWait page_wait;       // the wait for the page being loaded
   bool stop_requested = false;
   LinkQueue link_queue;
   text::PageLines page_text;
@@ -84,7 +89,8 @@ struct CrawlState {
 
 // How a page was read, for the observers.
 struct PageOutcome {
-  // Read after kStalledTicks ticks without the document completing.
+  // Done waiting without the document completing: read after kStalledTicks
+  // ticks, given up, or passed over by a Stop.
   bool timed_out = false;
   // The reader (or a step after it) failed; the crawl went on by its error
   // path.
@@ -161,16 +167,9 @@ struct CrawlReaders {
 class CrawlController {
  public:
   static constexpr int kFirstContactPollMs = 8000;
-  // Ticks with a document that is not complete before a page is read anyway.
-  static constexpr int kStalledTicks = 20;
-  // A page without any document is given up once it has waited as long as
-  // kStalledTicks + 1 ticks at the pace take, and no sooner than this: a server or a page script
-  // that never lets a document appear must not hold the crawl for ever.
-  static constexpr int kGiveUpMs = 30000;
-  // Empty result pages in a row that end a search. Three: one page without
-  // companies may be a portal's hiccup, and three cost only three fast loads
-  // (an empty page is followed at once by the next).
-  static constexpr int kDefaultEndAfterEmptyPages = 3;
+  static constexpr int kStalledTicks = PageWait::kStalledTicks;
+  static constexpr int kGiveUpMs = PageWait::kGiveUpMs;
+  static constexpr int kDefaultEndAfterEmptyPages = EmptyPageRun::kDefaultEndAfter;
 
   enum class PageKind { kResultPage, kContactPage };
 
@@ -208,8 +207,8 @@ class CrawlController {
 
   // K empty result pages in a row end the search; 0 walks on as long as the
   // portal answers.
-  void SetEndAfterEmptyPages(int pages) { end_after_empty_pages_ = pages < 0 ? 0 : pages; }
-  int EndAfterEmptyPages() const { return end_after_empty_pages_; }
+  void SetEndAfterEmptyPages(int pages) { empty_run_.SetEndAfter(pages); }
+  int EndAfterEmptyPages() const { return empty_run_.end_after(); }
 
   // Whether the running crawl is paused on a blocked page.
   bool IsPaused() const { return paused_; }
@@ -248,22 +247,23 @@ class CrawlController {
   bool TakeSearch();
   // The buttons and status of a running search.
   void ShowSearching();
-  enum class Readiness { kWait, kRead, kPassOver, kBlocked };
-  // The part of a poll tick common to both polls: whether to keep waiting,
-  // read the page now, pass it over without reading it (no document within
-  // the limit, an HTTP error status, or a Stop during the wait), or pause on
-  // a refusal status.
-  // `timed_out` when the page is read or passed over without having
-  // completed.
-  Readiness PageReady(CrawlTimer& timer, bool& timed_out);
+  // The start of a poll tick, common to both polls: the page wait's verdict
+  // once the page is done waiting, with `timer` disarmed; none while it
+  // waits on (the timer re-armed as the wait needs).
+  std::optional<PageWait::Verdict> WaitTick(CrawlTimer& timer);
+  // The shared end of both polls once the page is done waiting. `read` runs
+  // the page's reader and returns whether the page gave nothing; `tell`
+  // tells the observers that the page was read, with its outcome.
+  void EndPoll(PageKind kind, PageWait::Verdict verdict, const std::function<bool()>& read,
+               const std::function<void(const PageOutcome&)>& tell);
   // The portal's block marker that the current page carries; empty when none
   // (or when the page has no body to look at).
-  std::string FindBlockMarker();
+  std::string PageBlockMarker();
   // Pauses on the current page (or finishes, when Stop was asked for).
   void PauseOnBlock(PageKind kind, int http_status, const std::string& marker);
   // Counts a read result page that queued `queued` links; true when that
   // ended the search.
-  bool CountEmptyPage(int page, int queued);
+  bool EndOfResults(int page, int queued);
   // FinishSearch with `status` as the last status text.
   void EndSearch(const std::string& status);
 
@@ -280,9 +280,7 @@ class CrawlController {
   CrawlState state_;
   bool running_ = false;
   std::function<bool(const std::string&)> known_filter_;
-  int end_after_empty_pages_ = kDefaultEndAfterEmptyPages;
-  int empty_pages_ = 0;       // read result pages in a row that queued nothing
-  int first_empty_page_ = 0;  // the first of them
+  EmptyPageRun empty_run_;
   bool paused_ = false;
   PageKind blocked_kind_ = PageKind::kResultPage;
 };

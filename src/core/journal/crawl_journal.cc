@@ -113,6 +113,12 @@ bool Apply(char kind, const std::vector<std::string_view>& f, JournalContents& c
   }
 }
 
+int DataSync(int fd) {
+  // A file (or file system) that cannot be synced says EINVAL: nothing more
+  // can be done for it, and nothing is lost by that.
+  return ::fdatasync(fd) != 0 && errno != EINVAL ? errno : 0;
+}
+
 }  // namespace
 
 std::uint32_t Crc32(std::string_view bytes) {
@@ -144,13 +150,21 @@ JournalContents ReadCrawlJournal(const std::string& path) {
     at += kRecordHead + length;
     contents.valid_bytes = at;
   }
+  contents.rows_saved =
+      !contents.rows.empty() && contents.saved_rows >= static_cast<int>(contents.rows.size());
   return contents;
 }
 
-CrawlJournal::CrawlJournal(std::string path) : path_(std::move(path)) {}
+CrawlJournal::CrawlJournal(std::string path, SyncFunction sync)
+    : path_(std::move(path)), sync_(sync ? std::move(sync) : SyncFunction(DataSync)) {}
 
 CrawlJournal::~CrawlJournal() {
-  Close();
+  try {
+    Close();
+  } catch (const std::exception&) {
+    // Nobody is left to tell; an owner that can show the failure closes the
+    // journal itself first.
+  }
   StopSyncThread();
 }
 
@@ -163,15 +177,27 @@ void CrawlJournal::StopSyncThread() {
   if (sync_thread_.joinable()) sync_thread_.join();
 }
 
-void CrawlJournal::Close() {
-  std::unique_lock lock(mutex_);
+void CrawlJournal::CloseFile(std::unique_lock<std::mutex>& lock) {
   wake_.wait(lock, [this] { return !syncing_; });
   if (fd_ >= 0) {
-    if (sync_wanted_) ::fdatasync(fd_);  // the last asked-for sync, at once
+    if (sync_wanted_) {  // the last asked-for sync, at once
+      const int error = sync_(fd_);
+      if (sync_error_ == 0) sync_error_ = error;
+    }
     ::close(fd_);
   }
   fd_ = -1;
   sync_wanted_ = false;
+}
+
+void CrawlJournal::ThrowSyncError() {
+  if (const int error = std::exchange(sync_error_, 0); error != 0) ThrowIoError(error);
+}
+
+void CrawlJournal::Close() {
+  std::unique_lock lock(mutex_);
+  CloseFile(lock);
+  ThrowSyncError();
 }
 
 void CrawlJournal::SyncLoop() {
@@ -186,16 +212,19 @@ void CrawlJournal::SyncLoop() {
     const int fd = fd_;
     syncing_ = true;
     lock.unlock();
-    const int error = ::fdatasync(fd) != 0 && errno != EINVAL ? errno : 0;
+    const int error = sync_(fd);
     lock.lock();
     syncing_ = false;
-    if (error != 0) sync_error_ = error;
+    if (sync_error_ == 0) sync_error_ = error;
     wake_.notify_all();
   }
 }
 
 void CrawlJournal::OpenForAppend(bool truncate_all, std::uint64_t keep_bytes) {
-  Close();
+  {
+    std::unique_lock lock(mutex_);
+    CloseFile(lock);
+  }
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (truncate_all ? O_TRUNC : 0);
   int fd = ::open(path_.c_str(), flags, 0644);
   if (fd < 0) ThrowIoError(errno);
@@ -218,8 +247,9 @@ void CrawlJournal::OpenForAppend(bool truncate_all, std::uint64_t keep_bytes) {
   }
   std::unique_lock lock(mutex_);
   wake_.wait(lock, [this] { return !syncing_; });
+  // A sync error of the file before stays kept: what it failed to make
+  // durable may be what this file goes on from.
   fd_ = fd;
-  sync_error_ = 0;
 }
 
 void CrawlJournal::Begin(const JournalSearch& search) {
@@ -273,21 +303,29 @@ void CrawlJournal::SearchEnded() {
 }
 
 void CrawlJournal::Sync() {
-  if (fd_ < 0) return;
-  int error = 0;
   {
     std::lock_guard lock(mutex_);
-    error = std::exchange(sync_error_, 0);
-    sync_wanted_ = true;
-    if (!sync_thread_.joinable()) sync_thread_ = std::thread([this] { SyncLoop(); });
+    if (fd_ >= 0) {
+      sync_wanted_ = true;
+      if (!sync_thread_.joinable()) sync_thread_ = std::thread([this] { SyncLoop(); });
+    }
   }
   wake_.notify_all();
-  if (error != 0) ThrowIoError(error);
+  std::lock_guard lock(mutex_);
+  ThrowSyncError();
 }
 
 void CrawlJournal::SyncNow() {
-  if (fd_ < 0) return;
-  if (::fdatasync(fd_) != 0 && errno != EINVAL) ThrowIoError(errno);
+  std::unique_lock lock(mutex_);
+  // A sync under way on the journal's thread may be failing: its error is
+  // this call's to throw.
+  wake_.wait(lock, [this] { return !syncing_; });
+  if (fd_ >= 0) {
+    sync_wanted_ = false;  // this one covers what was asked for
+    const int error = sync_(fd_);
+    if (sync_error_ == 0) sync_error_ = error;
+  }
+  ThrowSyncError();
 }
 
 void CrawlJournal::Append(char kind, const std::vector<std::string_view>& fields) {

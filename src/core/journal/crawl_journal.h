@@ -21,11 +21,15 @@
 // CrawlJournal writes; ReadCrawlJournal reads what a journal holds. A
 // journal's records always belong to one search: Begin starts the file anew,
 // Reopen continues it after a restore. Called from one thread; the fdatasync
-// behind Sync runs on a thread of the journal's own.
+// behind Sync runs on a thread of the journal's own, and a failure of it is
+// kept until the next Sync, SyncNow or Close throws it: a failed fdatasync
+// may have dropped what it was to make durable, and a later one that works
+// does not bring that back.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -60,12 +64,15 @@ struct JournalContents {
   std::vector<CompanyRecord> rows;
   std::vector<std::string> row_addresses;  // the contact page of each row
   int saved_rows = 0;                      // rows exported or saved, from the first
-  std::uint64_t valid_bytes = 0;           // length of the intact part of the file
+  // The search has rows and every one was exported or saved (by "进程" just
+  // before a crash, say): nothing would be lost without a restore, but where
+  // the crawl stood still is.
+  bool rows_saved = false;
+  std::uint64_t valid_bytes = 0;  // length of the intact part of the file
 
-  // An interrupted search whose rows were not all exported or saved.
-  bool Restorable() const {
-    return started && !finished && (rows.empty() || saved_rows < static_cast<int>(rows.size()));
-  }
+  // An interrupted search: it neither ended nor was set aside, so it can go
+  // on where it stood, whether or not its rows were all saved.
+  bool Restorable() const { return started && !finished; }
 };
 
 std::uint32_t Crc32(std::string_view bytes);
@@ -80,7 +87,12 @@ class CrawlJournal {
   // The journal's file name in the data folder.
   static constexpr const char* kFileName = "crawl-journal.dat";
 
-  explicit CrawlJournal(std::string path);
+  // Makes what was written to `fd` durable; returns 0 or the error number.
+  // The default is fdatasync (where the file system has none, EINVAL counts
+  // as done); tests put a failing one in.
+  using SyncFunction = std::function<int(int fd)>;
+
+  explicit CrawlJournal(std::string path, SyncFunction sync = {});
   ~CrawlJournal();
   CrawlJournal(const CrawlJournal&) = delete;
   CrawlJournal& operator=(const CrawlJournal&) = delete;
@@ -89,7 +101,9 @@ class CrawlJournal {
   void Begin(const JournalSearch& search);
   // Continues the journal as read, cutting off a torn tail first. Throws Error.
   void Reopen(const JournalContents& contents);
-  // Closes the file; later records are dropped until Begin or Reopen.
+  // Closes the file, after the last asked-for sync; later records are
+  // dropped until Begin or Reopen. Throws Error for a sync that failed since
+  // the last Sync or SyncNow (the file is closed all the same).
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -101,9 +115,10 @@ class CrawlJournal {
   void SearchEnded();
   // Makes what was written durable: an fdatasync on the journal's own
   // thread, so the crawl does not wait the disk's milliseconds for it. A
-  // failure of the previous one is thrown here (Error).
+  // failure of an earlier one is thrown here (Error).
   void Sync();
-  // The same, waiting for the disk. Throws Error.
+  // The same, waiting for the disk; throws Error for its own failure or for
+  // an earlier one not yet thrown.
   void SyncNow();
 
   const std::string& path() const { return path_; }
@@ -111,11 +126,18 @@ class CrawlJournal {
  private:
   void Append(char kind, const std::vector<std::string_view>& fields);
   void OpenForAppend(bool truncate_all, std::uint64_t keep_bytes);
+  // Closes the file, keeping any sync error for the next Sync, SyncNow or
+  // Close. Called with `lock` held on mutex_.
+  void CloseFile(std::unique_lock<std::mutex>& lock);
+  // Throws the kept sync error, if any, and forgets it. Called with mutex_
+  // held.
+  void ThrowSyncError();
 
   void SyncLoop();
   void StopSyncThread();
 
   std::string path_;
+  const SyncFunction sync_;
   int fd_ = -1;
   std::string buffer_;  // reused record buffer
 
@@ -127,6 +149,7 @@ class CrawlJournal {
   bool sync_wanted_ = false;
   bool stopping_ = false;
   bool syncing_ = false;
+  // The first sync failure not yet thrown; reopening keeps it.
   int sync_error_ = 0;
 };
 

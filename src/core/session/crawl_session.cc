@@ -39,7 +39,8 @@ CrawlSession::CrawlSession(PageHost& page_host, CrawlTimerFactory& timers, Searc
   autosaver_ = std::make_unique<Autosaver>(
       results_, setup_.data_folder, [this] { WriteSettings(); }, *autosave_timer_, cursor);
   if (setup_.journal) {
-    journal_ = std::make_unique<CrawlJournal>(setup_.data_folder + CrawlJournal::kFileName);
+    journal_ = std::make_unique<CrawlJournal>(setup_.data_folder + CrawlJournal::kFileName,
+                                              setup_.journal_sync);
     known_ = std::make_unique<KnownCompanies>(setup_.data_folder + KnownCompanies::kFileName);
     // First listener and observer: a row is journaled before anyone shows it.
     recorder_ = std::make_unique<JournalRecorder>(
@@ -61,6 +62,8 @@ CrawlSession::CrawlSession(PageHost& page_host, CrawlTimerFactory& timers, Searc
 }
 
 CrawlSession::~CrawlSession() {
+  // A journal sync that failed after the last one told is still told.
+  if (recorder_) recorder_->CloseJournal();
   // The followers leave the table and the controller before they go.
   log_.reset();
   recorder_.reset();
@@ -80,9 +83,10 @@ void CrawlSession::StartSearch() {
   }
   if (journal_ && !journal_owned_) {
     // A new search starts the journal anew: an interrupted crawl of another
-    // run (a crash before this one) keeps its rows as a list first.
+    // run (a crash before this one) keeps its rows as a list first, unless
+    // they were all saved already.
     const JournalContents earlier = ReadJournal();
-    if (earlier.Restorable() && !earlier.rows.empty()) {
+    if (earlier.Restorable() && !earlier.rows.empty() && !earlier.rows_saved) {
       const std::string list = SetJournalAside(earlier);
       if (setup_.on_journal_set_aside) setup_.on_journal_set_aside(list);
     }

@@ -56,8 +56,11 @@ struct CrawlSessionSetup {
   int page_limit = 0;  // recorded in the journal: result pages to read; 0 none
   std::string origin;  // recorded in the journal: "window", "cli" or "demo"
   // The first error of the journal or the known companies; the crawl goes on
-  // without them.
+  // without them. A failed journal sync is told at the next sync after it,
+  // or when the session ends.
   std::function<void(const std::string& message)> on_journal_error;
+  // How the journal makes its writes durable; empty: fdatasync. For tests.
+  CrawlJournal::SyncFunction journal_sync;
   // An interrupted crawl of another run was still in the journal when this
   // session started its first search: its rows were set aside as this "|"
   // list rather than overwritten.

@@ -31,9 +31,17 @@ void JournalRecorder::Guarded(const std::function<void()>& write) {
     write();
   } catch (const std::exception& e) {
     failed_ = true;
-    journal_.Close();
+    try {
+      journal_.Close();
+    } catch (const std::exception&) {
+      // The same file's trouble; the first error is the one told.
+    }
     if (on_error_) on_error_(e.what());
   }
+}
+
+void JournalRecorder::CloseJournal() {
+  Guarded([&] { journal_.Close(); });
 }
 
 std::string JournalRecorder::PortalName() const {

@@ -44,6 +44,9 @@ class JournalRecorder final : private ResultsListener, private CrawlObserver {
   }
   // Reopens the journal for a resumed search.
   void Resume(const JournalContents& contents);
+  // Closes the journal at the end of the session; a sync failure not yet
+  // told goes to `on_error`.
+  void CloseJournal();
 
  private:
   // ResultsListener.

@@ -215,7 +215,7 @@ TEST_P(CrawlTransitionTest, EndsInState) {
 
   EXPECT_EQ(CurrentPhase(), c.phase);
   EXPECT_EQ(static_cast<int>(host.navigations.size()), c.navigations);
-  EXPECT_EQ(crawl.State().poll_ticks, c.poll_ticks);
+  EXPECT_EQ(crawl.State().page_wait.poll_ticks(), c.poll_ticks);
   EXPECT_EQ(crawl.State().link_cursor, c.link_cursor);
   EXPECT_EQ(static_cast<int>(results.RowCount()), c.records);
   EXPECT_EQ(settings_writes, c.settings_writes);
@@ -308,17 +308,17 @@ TEST_F(CrawlControllerTest, IncompletePageIsReadAtThe21stTickWithADocument) {
 
   crawl.StartSearch();
   clock.Advance(5 * 2000);  // no document yet: these ticks only wait
-  EXPECT_EQ(crawl.State().poll_ticks, 0);
+  EXPECT_EQ(crawl.State().page_wait.poll_ticks(), 0);
   EXPECT_TRUE(result_poll.Enabled());
 
   host.has_document_ = true;
   clock.Advance(20 * 2000);
-  EXPECT_EQ(crawl.State().poll_ticks, 20);
+  EXPECT_EQ(crawl.State().page_wait.poll_ticks(), 20);
   EXPECT_EQ(log.events.back(), "page 1 @0");
 
   clock.Advance(2000);
   EXPECT_EQ(log.events.back(), "contact a @52000");
-  EXPECT_EQ(crawl.State().poll_ticks, 0);
+  EXPECT_EQ(crawl.State().page_wait.poll_ticks(), 0);
 }
 
 TEST_F(CrawlControllerTest, NavigateErrorsAreSwallowed) {
@@ -600,9 +600,9 @@ TEST_F(CrawlControllerTest, NewSearchResetsPollTicksForEveryPortal) {
     SCOPED_TRACE(portal);
     view.portal = portal;
     Run("Sttt");
-    ASSERT_EQ(crawl.State().poll_ticks, 3);
+    ASSERT_EQ(crawl.State().page_wait.poll_ticks(), 3);
     Run("XS");
-    EXPECT_EQ(crawl.State().poll_ticks, 0);
+    EXPECT_EQ(crawl.State().page_wait.poll_ticks(), 0);
     EXPECT_EQ(host.navigations.back(), ResultUrl(1, portal));
     Run("X");
   }
@@ -886,7 +886,7 @@ TEST_P(CrawlGiveUpTest, PageWithoutDocumentIsGivenUpAfter20TicksAndAtLeast30s) {
                                       "given up " + ResultUrl(1) + " after " +
                                           std::to_string(limit) + " @" + std::to_string(limit),
                                       "page 2 @" + std::to_string(limit)}));
-  EXPECT_EQ(crawl.State().empty_ticks, 0);
+  EXPECT_EQ(crawl.State().page_wait.empty_ticks(), 0);
 }
 
 // Pace 1: 20 ticks are only 20 s, so the 30th tick; pace 2 and 20: the 21st.

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 
+#include "io/error.h"
 #include "journal/known_companies.h"
 #include "support/temp_dir.h"
 #include "text/gbk_literal.h"
@@ -107,16 +113,125 @@ TEST(CrawlJournalTest, WhatLeavesNothingToRestore) {
 
   CrawlJournal journal(path);
   journal.Begin(Search());
-  EXPECT_TRUE(ReadCrawlJournal(path).Restorable());  // no row yet, but a crawl to go on with
+  JournalContents c = ReadCrawlJournal(path);
+  EXPECT_TRUE(c.Restorable());  // no row yet, but a crawl to go on with
+  EXPECT_FALSE(c.rows_saved);
   journal.RowAppended(3, 1, "http://a/1", Row(1));
   journal.RowsSaved(1);
-  EXPECT_FALSE(ReadCrawlJournal(path).Restorable());  // every row exported
+  // Every row exported: still where the crawl stood, to go on from.
+  c = ReadCrawlJournal(path);
+  EXPECT_TRUE(c.Restorable());
+  EXPECT_TRUE(c.rows_saved);
+  EXPECT_EQ(c.cursor, 1);
   journal.RowAppended(3, 2, "http://a/2", Row(2));
-  EXPECT_TRUE(ReadCrawlJournal(path).Restorable());
+  c = ReadCrawlJournal(path);
+  EXPECT_TRUE(c.Restorable());
+  EXPECT_FALSE(c.rows_saved);
+  journal.RowsSaved(2);
   journal.SearchEnded();
-  EXPECT_FALSE(ReadCrawlJournal(path).Restorable());
-  journal.Begin(Search());  // a new search starts the file anew
+  EXPECT_FALSE(ReadCrawlJournal(path).Restorable());  // ended: nothing to go on with
+  journal.Begin(Search());                            // a new search starts the file anew
   EXPECT_TRUE(ReadCrawlJournal(path).rows.empty());
+}
+
+// A sync function that fails with EIO from the moment it is told to, and
+// counts its calls.
+struct FailingSync {
+  std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);
+  std::shared_ptr<std::atomic<bool>> failing = std::make_shared<std::atomic<bool>>(false);
+
+  CrawlJournal::SyncFunction Function() const {
+    return [calls = calls, failing = failing](int) {
+      ++*calls;
+      return failing->load() ? EIO : 0;
+    };
+  }
+  // Waits until the journal's own thread has run sync number `n`.
+  void AwaitCall(int n) const {
+    while (calls->load() < n) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+};
+
+// A background sync that failed is thrown by whichever of Sync, SyncNow and
+// Close comes next, once; reopening the file in between does not lose it.
+TEST(CrawlJournalTest, BackgroundSyncFailureIsThrownByTheNextCall) {
+  enum class Next { kSync, kSyncNow, kClose, kReopenThenSync };
+  for (Next next : {Next::kSync, Next::kSyncNow, Next::kClose, Next::kReopenThenSync}) {
+    SCOPED_TRACE(static_cast<int>(next));
+    TempDir dir;
+    const std::string path = dir.File(CrawlJournal::kFileName);
+    FailingSync sync;
+    CrawlJournal journal(path, sync.Function());
+    journal.Begin(Search());  // sync 1, at once
+    journal.RowAppended(3, 1, "http://a/1", Row(1));
+    sync.failing->store(true);
+    journal.Sync();  // sync 2, on the journal's thread
+    sync.AwaitCall(2);
+    // Later syncs succeed, as they may after a failure that dropped data.
+    sync.failing->store(false);
+
+    auto call = [&] {
+      switch (next) {
+        case Next::kSync:
+          // Sync does not wait for the disk: the failure is thrown by the
+          // first Sync after the journal's thread has come back from it.
+          for (int i = 0; i < 5000; ++i) {
+            journal.Sync();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+          break;
+        case Next::kSyncNow:
+          journal.SyncNow();
+          break;
+        case Next::kClose:
+          journal.Close();
+          break;
+        case Next::kReopenThenSync:
+          journal.Reopen(ReadCrawlJournal(path));
+          journal.Sync();
+          break;
+      }
+    };
+    try {
+      call();
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), IoErrorMessage(EIO));
+    }
+    // Told once; the journal goes on.
+    if (next == Next::kClose) journal.Reopen(ReadCrawlJournal(path));
+    EXPECT_NO_THROW(journal.SyncNow());
+    EXPECT_NO_THROW(journal.Close());
+    EXPECT_EQ(ReadCrawlJournal(path).rows.size(), 1u);
+  }
+}
+
+// The sync of SyncNow, of Close (the last one asked for) and of Begin fail
+// at once, in the call itself.
+TEST(CrawlJournalTest, FailingSyncNowAndCloseThrow) {
+  TempDir dir;
+  FailingSync sync;
+  CrawlJournal journal(dir.File(CrawlJournal::kFileName), sync.Function());
+  sync.failing->store(true);
+  EXPECT_THROW(journal.Begin(Search()), Error);
+  journal.RowAppended(3, 1, "http://a/1", Row(1));
+  EXPECT_THROW(journal.SyncNow(), Error);
+  EXPECT_THROW(journal.SearchEnded(), Error);
+  // Close syncs what Sync asked for even when the journal's thread has not
+  // come to it; exactly one of the two throws the failure.
+  int thrown = 0;
+  try {
+    journal.Sync();
+  } catch (const Error&) {
+    ++thrown;
+  }
+  try {
+    journal.Close();
+  } catch (const Error&) {
+    ++thrown;
+  }
+  EXPECT_EQ(thrown, 1);
+  EXPECT_FALSE(journal.IsOpen());
 }
 
 TEST(KnownCompaniesTest, PerPortalAndSurvivesATornLine) {

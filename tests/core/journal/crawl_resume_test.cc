@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "io/error.h"
 #include "session/crawl_session.h"
 #include "support/fake_page_host.h"
 #include "support/fake_search_bar_view.h"
@@ -60,9 +63,10 @@ class PageLimit final : public CrawlObserver {
 };
 
 // One program run over the same data folder: its own clock, timers, page
-// host and search bar, as after a restart.
+// host and search bar, as after a restart. Journal errors are kept in
+// `journal_errors`; `sync` replaces the journal's fdatasync.
 struct ProgramRun {
-  explicit ProgramRun(const TempDir& dir) {
+  explicit ProgramRun(const TempDir& dir, CrawlJournal::SyncFunction sync = {}) {
     const Portal& portal = *FindPortal("阿里巴巴"_gbk);
     const std::string keyword = "深圳 机械"_gbk;
     const SearchAddress address = BuildSearchAddress(portal, PortalHosts{}, keyword);
@@ -79,11 +83,17 @@ struct ProgramRun {
     CrawlSessionSetup setup{PortalHosts{}, dir.path(), false};
     setup.journal = true;
     setup.page_limit = 2;
+    setup.journal_sync = std::move(sync);
+    setup.on_journal_error = [this](const std::string& message) {
+      journal_errors.push_back(message);
+    };
     session = std::make_unique<CrawlSession>(host, timers, view, cursor, setup, Readers());
     raw = session.get();
     session->controller().AddObserver(&limit);
   }
-  ~ProgramRun() { session->controller().RemoveObserver(&limit); }
+  ~ProgramRun() {
+    if (session) session->controller().RemoveObserver(&limit);
+  }
 
   std::vector<std::string> RowNames() const {
     std::vector<std::string> names;
@@ -107,6 +117,7 @@ struct ProgramRun {
   std::unique_ptr<CrawlSession> session;
   CrawlSession* raw = nullptr;
   PageLimit limit{raw};
+  std::vector<std::string> journal_errors;
 };
 
 const std::vector<std::string> kAllRows = {"http://c.test/a", "http://c.test/b", "http://c.test/c"};
@@ -168,19 +179,85 @@ TEST(CrawlResumeTest, NewOnlyPassesKnownCompaniesOverUnloaded) {
   EXPECT_EQ(second.session->KnownSkipped(), 3);
 }
 
-TEST(CrawlResumeTest, SavedRowsLeaveNothingToRestore) {
+// Rows saved by "进程" just before a crash leave nothing unsaved, but the
+// crawl still goes on where it stood, with the rows saved marked as such.
+TEST(CrawlResumeTest, CrawlWithEveryRowSavedIsStillResumed) {
   TempDir dir;
-  ProgramRun run(dir);
-  run.session->StartSearch();
-  for (int i = 0; i < 2; ++i) ASSERT_TRUE(run.clock.RunNextTick());
-  ASSERT_EQ(run.session->UnsavedRows(), 1);
-  run.session->SaveProgress();  // "进程"
-  EXPECT_EQ(run.session->UnsavedRows(), 0);
-  EXPECT_FALSE(run.session->ReadJournal().Restorable());
-  ASSERT_TRUE(run.clock.RunNextTick());  // "none": no row
-  ASSERT_TRUE(run.clock.RunNextTick());  // b
-  EXPECT_EQ(run.session->UnsavedRows(), 1);
-  EXPECT_TRUE(run.session->ReadJournal().Restorable());
+  {
+    ProgramRun first(dir);
+    first.session->StartSearch();
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(first.clock.RunNextTick());
+    ASSERT_EQ(first.session->UnsavedRows(), 1);
+    first.session->SaveProgress();  // "进程"
+    EXPECT_EQ(first.session->UnsavedRows(), 0);
+    const JournalContents saved = first.session->ReadJournal();
+    EXPECT_TRUE(saved.Restorable());
+    EXPECT_TRUE(saved.rows_saved);
+    ASSERT_TRUE(first.clock.RunNextTick());  // "none": no row
+    EXPECT_TRUE(first.session->ReadJournal().rows_saved);
+    ASSERT_TRUE(first.clock.RunNextTick());  // b
+    EXPECT_EQ(first.session->UnsavedRows(), 1);
+    EXPECT_FALSE(first.session->ReadJournal().rows_saved);
+    first.session->SaveProgress();
+  }  // killed with every row saved
+
+  ProgramRun second(dir);
+  const JournalContents journal = second.session->ReadJournal();
+  ASSERT_TRUE(journal.Restorable());
+  EXPECT_TRUE(journal.rows_saved);
+  ASSERT_TRUE(second.session->ResumeSearch(journal));
+  EXPECT_EQ(second.session->UnsavedRows(), 0);
+  second.RunToPageThree();
+  EXPECT_EQ(second.RowNames(), kAllRows);
+  EXPECT_EQ(second.host.navigations, (std::vector<std::string>{second.page2, "http://c.test/c"}));
+  EXPECT_EQ(second.session->UnsavedRows(), 1);
+  EXPECT_FALSE(second.session->ReadJournal().Restorable());  // ended
+}
+
+// A new search over such a crawl has no unsaved rows to set aside.
+TEST(CrawlResumeTest, NewSearchSetsNoListAsideForACrawlWithEveryRowSaved) {
+  TempDir dir;
+  {
+    ProgramRun first(dir);
+    first.session->StartSearch();
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(first.clock.RunNextTick());
+    first.session->SaveProgress();
+  }
+  ProgramRun second(dir);
+  second.session->StartSearch();
+  second.RunToPageThree();
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with("crawl-journal-"));
+  }
+  EXPECT_EQ(second.RowNames(), kAllRows);
+}
+
+// A journal sync that fails on the journal's own thread reaches the session's
+// error handler once, whether a later sync of the crawl or the end of the
+// session finds it; the crawl goes on without the journal.
+TEST(CrawlResumeTest, FailedJournalSyncIsToldOnce) {
+  for (const bool to_the_end : {true, false}) {
+    SCOPED_TRACE(to_the_end);
+    TempDir dir;
+    // The first sync (the search's start) works; every later one fails.
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    std::vector<std::string> errors;
+    {
+      ProgramRun run(dir, [calls](int) { return ++*calls > 1 ? EIO : 0; });
+      run.session->StartSearch();
+      ASSERT_TRUE(run.clock.RunNextTick());  // page 1
+      ASSERT_TRUE(run.clock.RunNextTick());  // a: its row's sync fails
+      if (to_the_end) {
+        run.RunToPageThree();
+        EXPECT_EQ(run.RowNames(), kAllRows);
+        EXPECT_EQ(run.journal_errors.size(), 1u);
+      }
+      run.session->controller().RemoveObserver(&run.limit);
+      run.session.reset();  // the program ends
+      errors = run.journal_errors;
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{IoErrorMessage(EIO)});
+  }
 }
 
 // A new search in a later run does not overwrite an interrupted crawl's rows.

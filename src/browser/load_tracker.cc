@@ -41,6 +41,7 @@ void LoadTracker::PassFence(std::uint64_t generation) {
 void LoadTracker::GiveUp() {
   ++generation_;
   state_ = State::kGivenUp;
+  http_status_ = 0;  // a load given up has no status of its own
 }
 
 bool LoadTracker::Started(bool crawling) {

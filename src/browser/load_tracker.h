@@ -52,7 +52,8 @@ class LoadTracker {
   void PassFence(std::uint64_t generation);
   // The answers on the way are no longer wanted (the page was replaced).
   void Forget() { ++generation_; }
-  // The host stops waiting for the load.
+  // The host stops waiting for the load, or refused the address it was
+  // given: no load of this generation counts, and there is no status.
   void GiveUp();
 
   // The engine's reports. Each returns whether the report counted.

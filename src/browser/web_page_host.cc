@@ -67,7 +67,15 @@ void WebPageHost::ReplacePage() {
 
 void WebPageHost::Navigate(const std::string& address) {
   const QUrl url(FromGbk(address), QUrl::TolerantMode);
-  if (!url.isValid() || url.isEmpty()) throw Error("Invalid URL: " + address);
+  if (!url.isValid() || url.isEmpty()) {
+    // The crawl waits for it as for a page that never comes: the document
+    // before must not answer in its place, nor a late snapshot of it.
+    refresh_timer_.stop();
+    completion_timer_.stop();
+    load_.GiveUp();
+    snapshot_.reset();
+    throw Error("Invalid URL: " + address);
+  }
   // After its number of loads, a renderer that stopped answering (a script
   // looping for ever would hold this load as well), or a large document.
   if (recycler_.ReplacementDue()) ReplacePage();

@@ -149,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{Event::kRequest, kCounts, State::kRequested},
               {Event::kPassFence, kCounts, State::kRequested},
               {Event::kStarted, kCounts, State::kLoading},
+              {Event::kEnded, kCounts, State::kFinished, true, 404},
               {Event::kGiveUp, kCounts, State::kGivenUp},
               {Event::kEnded, kIgnored, State::kGivenUp, true, 200},
               {Event::kCutShort, kIgnored, State::kGivenUp},

@@ -5,20 +5,22 @@
 // keeps a snapshot of the current document (address, body text as rendered,
 // resolved link addresses), taken by a script when a load finishes and
 // refreshed every few hundred milliseconds while a page is awaited, and
-// answers from it. Texts are converted to GBK here. The document is complete when
-// a load has finished and the snapshot of the finished document is in.
+// answers from it, its texts in GBK. The document is complete when a load
+// has finished and the snapshot of the finished document is in.
 //
-// Every Navigate starts a new generation; load signals and script answers of
-// older generations are ignored, because WebEngine queues its load signals and
-// a stale "finished" can arrive after the next load() has begun. A snapshot
-// is only taken for the new page once the document has changed (a per-document
-// token set by the script tells documents apart). A load that finishes but
-// never lets the script run (an error page) gets a document without body or
-// links, so the crawl's poll moves on instead of waiting for ever.
+// Each Navigate is one load, whose state a LoadTracker keeps: it starts a new
+// generation, and load reports and script answers of older generations are
+// ignored, because WebEngine queues its load reports and a stale "finished"
+// can arrive after the next load() has begun. A snapshot is only taken for
+// the new page once the document has changed (a per-document token set by
+// the script tells documents apart). A load that finishes but never lets the
+// script run (an error page) gets a document without body or links, so the
+// crawl's poll moves on instead of waiting for ever.
 //
-// The renderer's memory lives with the QWebEnginePage, so the page is
-// replaced on the same profile every `recycle_after` loads. Pages are deleted
-// before the profile, which must outlive the host.
+// The page itself, and its replacement by a fresh one when its renderer
+// should go, is the PageRecycler's; the snapshot script and the reading of
+// its answers are page_snapshot's. Pages are deleted before the profile,
+// which must outlive the host.
 //
 // Hostile pages. While a crawl runs (SetCrawlActive) the page's script
 // dialogs are answered without a window and its popups refused (CrawlPage),
@@ -32,21 +34,23 @@
 // hold the next page too: once the snapshot script gets no answer in time,
 // StopLoading and the next Navigate replace the page instead of waiting on
 // it, and an awaited page that has not committed is started over once on a
-// fresh page.
+// fresh page. A document found large during a crawl stops loading where it
+// is, and its page is replaced before the next load.
 // HttpStatus is the main frame's status as the engine reports it at the end
 // of the load.
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "browser/load_tracker.h"
+#include "browser/page_recycler.h"
+#include "browser/page_snapshot.h"
 #include "crawl/page_host.h"
 
 class QWebEngineLoadingInfo;
@@ -66,7 +70,7 @@ class WebPageHost final : public QObject, public PageHost {
   // How long after a finished load the script may stay silent before the
   // load counts as complete anyway (a document without body if none came).
   static constexpr int kCompleteWithoutScriptMs = 4000;
-  static constexpr int kDefaultRecycleAfter = 500;
+  static constexpr int kDefaultRecycleAfter = PageRecycler::kDefaultRecycleAfter;
   // A document larger than this (nodes, characters of text) is read without
   // layout, and at most kLayoutTextLimit characters of it.
   static constexpr int kLayoutNodeLimit = 50000;
@@ -83,8 +87,8 @@ class WebPageHost final : public QObject, public PageHost {
 
   // The current page; a window shows it in its view, and follows
   // pageReplaced to show the next one.
-  QWebEnginePage* page() const { return page_; }
-  void SetRecycleAfter(int loads) { recycle_after_ = loads; }
+  QWebEnginePage* page() const { return recycler_.page(); }
+  void SetRecycleAfter(int loads) { recycler_.SetRecycleAfter(loads); }
   // Whether a crawl runs; asked at every navigation, script dialog, popup and
   // self-navigation. Unset: never (the page behaves as a browser's).
   void SetCrawlActive(std::function<bool()> active) { crawl_active_ = std::move(active); }
@@ -107,7 +111,7 @@ class WebPageHost final : public QObject, public PageHost {
   std::string LinkAt(int index) override;
   // 200 for a load that succeeded (the engine names no other success code),
   // the status of an HTTP error page, 0 while loading or for other failures.
-  int HttpStatus() const override { return http_status_; }
+  int HttpStatus() const override { return load_.http_status(); }
   void StopLoading() override;
 
   // The address of the current snapshot, for tests and the status line.
@@ -118,28 +122,22 @@ class WebPageHost final : public QObject, public PageHost {
   void documentCompleted();
   // A new snapshot of the current document is available.
   void snapshotTaken();
-  // The page was replaced by `page` (every `recycle_after` loads); the old
-  // one is deleted later.
+  // The page was replaced by `page` (every `recycle_after` loads, or when its
+  // renderer should go); the old one is deleted later.
   void pageReplaced(QWebEnginePage* page);
   // During a crawl the page's script tried what a crawl refuses (a dialog, a
   // popup, leaving its document): one line saying what, for a report.
   void pageScriptRefused(const QString& what);
 
  private:
-  struct Snapshot {
-    QString token;
-    QString href;
-    std::optional<std::string> body;                // GBK; none: no body
-    std::optional<std::vector<std::string>> links;  // GBK; none: no link list
-  };
-
   bool Crawling() const { return crawl_active_ && crawl_active_(); }
+  void FollowPage(CrawlPage* page);
   void UpdateFilter();
-  void CreatePage();
   void ReplacePage();
   void StartLoad(const QUrl& url);
   void OnScriptTimeout();
   void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+  void OnNavigationRefused(const QUrl& url);
   void OnRefresh();
   void RequestSnapshot();
   void OnSnapshot(quint64 generation, quint64 request, bool after_finish, const QVariant& result);
@@ -147,34 +145,21 @@ class WebPageHost final : public QObject, public PageHost {
   void FailCutShort();
   void CompleteWithoutScript();
 
-  QWebEngineProfile* profile_;
-  QWebEnginePage* page_ = nullptr;
-  int recycle_after_ = kDefaultRecycleAfter;
-  int loads_on_page_ = 0;
   std::function<bool()> crawl_active_;
   bool load_everything_ = false;
   int layout_node_limit_ = kLayoutNodeLimit;
   int layout_text_limit_ = kLayoutTextLimit;
   TextOnlyFilter* filter_;
+  PageRecycler recycler_;
 
-  quint64 generation_ = 0;
-  // Closed from Navigate until the queued marker of its generation arrives:
-  // signals queued before the load() are the previous page's.
-  bool gate_open_ = true;
-  bool started_ = false;         // a load of this generation has started
-  bool finished_ = false;        // ... and has finished
-  bool final_snapshot_ = false;  // a snapshot taken after the finish arrived
-  bool await_ready_ = false;     // ... and the document must say it is complete
+  LoadTracker load_;
   QUrl requested_;
-  QList<QUrl> refused_;           // self-navigations refused since the last Navigate
-  bool restarted_ = false;        // the awaited load was started over on a fresh page
-  bool renderer_silent_ = false;  // the last snapshot script got no answer in time
-  bool replace_page_ = false;     // the page held a large document
-  int http_status_ = 0;
-  QString stale_token_;  // the document shown when Navigate was called
+  QList<QUrl> refused_;     // self-navigations refused since the last Navigate
+  bool restarted_ = false;  // the awaited load was started over on a fresh page
+  QString stale_token_;     // the document shown when Navigate was called
   QString last_token_;
   bool document_complete_ = false;
-  std::optional<Snapshot> snapshot_;
+  std::optional<PageSnapshot> snapshot_;
 
   quint64 request_ = 0;
   bool request_in_flight_ = false;

@@ -347,6 +347,25 @@ class WebPageHostTest final : public QObject {
     QVERIFY_THROWS_EXCEPTION(quorvana::Error, host_->Navigate(""));
   }
 
+  // The crawl waits for a refused address as for a page that never comes;
+  // the page before it must not answer in its place, now or when a late
+  // snapshot of it comes in.
+  void aRefusedAddressLeavesNoDocumentBehind() {
+    host_->Navigate(site_.Url("/list.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
+    host_->ClearDocumentComplete();
+    QVERIFY_THROWS_EXCEPTION(quorvana::Error, host_->Navigate("http://bad host.example/1.html"));
+    QVERIFY(!host_->HasDocument());
+    QTest::qWait(1000);
+    QVERIFY(!host_->HasDocument());
+    QVERIFY(!host_->IsDocumentComplete());
+    QCOMPARE(host_->HttpStatus(), 0);
+
+    host_->Navigate(site_.Url("/fast.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
+    QCOMPARE(host_->BodyText(), Gbk(u"快页面"));
+  }
+
  private:
   LocalSite site_;
   QWebEngineProfile* profile_ = nullptr;

@@ -26,6 +26,7 @@
 #include <iostream>
 
 #include "browser/demo_portal.h"
+#include "browser/path_text.h"
 #include "crawl/crawl_session.h"
 #include "gui/application.h"
 #include "gui/main_window.h"
@@ -100,7 +101,7 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption restore(QStringLiteral("restore"));
   parser.addOptions({data_dir, rows, total, search, restore});
   parser.process(app);
-  const std::string folder = parser.value(data_dir).toLocal8Bit().toStdString();
+  const std::string folder = quorvana::browser::QStringToPath(parser.value(data_dir));
   const std::size_t row_total = parser.value(total).toULong();
   if (folder.empty() || !parser.isSet(rows) || row_total == 0 ||
       parser.isSet(search) == parser.isSet(restore)) {
@@ -114,8 +115,8 @@ int main(int argc, char* argv[]) {
   quorvana::gui::Application application(folder);
   quorvana::gui::MainWindow& window = application.main_window();
   quorvana::CrawlSession& session = window.session();
-  RowFile row_file(parser.value(rows).toLocal8Bit().toStdString(), session.results(), row_total,
-                   Child<QAbstractButton>(window, "stopButton"));
+  RowFile row_file(quorvana::browser::QStringToPath(parser.value(rows)), session.results(),
+                   row_total, Child<QAbstractButton>(window, "stopButton"));
   if (!row_file.ok()) {
     std::cerr << "cannot write the rows file\n";
     return 2;

@@ -144,6 +144,8 @@ JournalContents ReadCrawlJournal(const std::string& path) {
     at += kRecordHead + length;
     contents.valid_bytes = at;
   }
+  contents.rows_saved = contents.started && !contents.finished && !contents.rows.empty() &&
+                        contents.saved_rows >= static_cast<int>(contents.rows.size());
   return contents;
 }
 

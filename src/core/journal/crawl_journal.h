@@ -60,7 +60,10 @@ struct JournalContents {
   std::vector<CompanyRecord> rows;
   std::vector<std::string> row_addresses;  // the contact page of each row
   int saved_rows = 0;                      // rows exported or saved, from the first
-  std::uint64_t valid_bytes = 0;           // length of the intact part of the file
+  // An interrupted search all of whose rows were exported or saved: nothing
+  // to restore, but where it stood is still worth going on from.
+  bool rows_saved = false;
+  std::uint64_t valid_bytes = 0;  // length of the intact part of the file
 
   // An interrupted search whose rows were not all exported or saved.
   bool Restorable() const {

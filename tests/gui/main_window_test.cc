@@ -29,9 +29,11 @@
 #include <stdexcept>
 
 #include "browser/gbk_qt.h"
+#include "browser/path_text.h"
 #include "crawl/portal_profile.h"
 #include "crawl/search_bar_view.h"
 #include "gui/command_guard.h"
+#include "gui/status_bar.h"
 #include "io/error.h"
 #include "journal/crawl_journal.h"
 #include "recording_page_host.h"
@@ -42,6 +44,7 @@
 
 using quorvana::CompanyRecord;
 using quorvana::browser::FromGbk;
+using quorvana::browser::QStringToPath;
 using quorvana::browser::ToGbk;
 using quorvana::gui::MainWindow;
 using quorvana::gui::testing::RecordingPageHost;
@@ -54,31 +57,45 @@ const QString kTitle = QStringLiteral(u"『Quorvana』 V2.9");
 // A window over a fresh data folder, with its fakes; Qt timers unless the
 // test brings a fake clock's.
 struct Fixture {
+  // `subfolder`: the data folder is this folder inside the temporary one.
   explicit Fixture(const QByteArray* settings = nullptr,
-                   quorvana::CrawlTimerFactory* timers = nullptr) {
+                   quorvana::CrawlTimerFactory* timers = nullptr,
+                   const QString& subfolder = QString())
+      : folder(subfolder.isEmpty() ? dir.path() : dir.filePath(subfolder)) {
+    if (!QDir().mkpath(folder)) qFatal("cannot make the data folder");
     if (settings) {
-      QFile file(dir.filePath(QStringLiteral("quorvadir.ini")));
+      QFile file(Path(QStringLiteral("quorvadir.ini")));
       if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the settings file");
       file.write(*settings);
     }
     window = std::make_unique<MainWindow>(
         dialogs, host, new QWidget,
-        quorvana::gui::MainWindowSetup{dir.path().toStdString() + "/", {}, timers});
+        quorvana::gui::MainWindowSetup{QStringToPath(folder) + "/", {}, timers});
   }
+  QString Path(const QString& name) const { return folder + QLatin1Char('/') + name; }
   template <typename T>
   T* Find(const char* name) const {
     T* child = window->findChild<T*>(QLatin1String(name));
     if (!child) qWarning("no child %s", name);
     return child;
   }
+  QString Text(const char* label) const { return Find<QLabel>(label)->text(); }
 
   QTemporaryDir dir;
+  QString folder;
   ScriptedDialogs dialogs;
   RecordingPageHost host;
   std::unique_ptr<MainWindow> window;
 };
 
-QByteArray Gbk(const QString& text) { return QByteArray::fromStdString(ToGbk(text)); }
+// Whether the whole of a label's text fits in the label as it is laid out:
+// nothing cut at the window's width.
+bool ShownInFull(const QLabel* label) {
+  const QRect room = label->contentsRect();
+  const QRect needed = label->fontMetrics().boundingRect(
+      room, Qt::TextWordWrap | static_cast<int>(label->alignment()), label->text());
+  return label->isVisible() && needed.width() <= room.width() && needed.height() <= room.height();
+}
 
 CompanyRecord Record(const QString& name, const QString& phone, const QString& address) {
   CompanyRecord r;
@@ -87,6 +104,20 @@ CompanyRecord Record(const QString& name, const QString& phone, const QString& a
   r.address = ToGbk(address);
   return r;
 }
+
+// A crawl cut off on result page 2 after its first company, in the journal of
+// the fixture's data folder; `saved`: "进程" saved that row before the crash.
+void WriteInterruptedCrawl(const Fixture& f, bool saved) {
+  quorvana::CrawlJournal journal(QStringToPath(f.Path(QStringLiteral("crawl-journal.dat"))));
+  journal.Begin(
+      {ToGbk(QStringLiteral(u"慧聪中国")), ToGbk(QStringLiteral(u"上海 阀门")), 5, 2, 0, "window"});
+  journal.ResultPageRead(2, {"http://c.test/a", "http://c.test/b"});
+  journal.RowAppended(2, 1, "http://c.test/a",
+                      Record(QStringLiteral(u"上海阀门厂"), QStringLiteral("021-1"), {}));
+  if (saved) journal.RowsSaved(1);
+}
+
+QByteArray Gbk(const QString& text) { return QByteArray::fromStdString(ToGbk(text)); }
 
 }  // namespace
 
@@ -138,10 +169,7 @@ class MainWindowTest final : public QObject {
     const char* const panels[7] = {"pageCountCaption",  "pageCountLabel",     "currentPageCaption",
                                    "currentPageLabel",  "recordCountCaption", "recordCountLabel",
                                    "statusMessageLabel"};
-    for (int i = 0; i < 7; ++i) {
-      QCOMPARE(f.Find<QLabel>(panels[i])->text(), status[i]);
-      QCOMPARE(f.window->StatusText(i), status[i]);
-    }
+    for (int i = 0; i < 7; ++i) QCOMPARE(f.Find<QLabel>(panels[i])->text(), status[i]);
     QCOMPARE(f.Find<QStatusBar>("statusBar"), f.window->statusBar());
     QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0, 255, 0));
     QVERIFY(f.dialogs.errors.isEmpty());
@@ -315,8 +343,9 @@ class MainWindowTest final : public QObject {
     QCOMPARE(f.window->results_view()->model()->rowCount(), 0);
     const QString status[] = {QStringLiteral("999999"), QStringLiteral("4"), QStringLiteral("0"),
                               QStringLiteral(u"正在搜索...")};
-    const int panels[] = {1, 3, 5, 6};
-    for (int i = 0; i < 4; ++i) QCOMPARE(f.window->StatusText(panels[i]), status[i]);
+    const char* const panels[] = {"pageCountLabel", "currentPageLabel", "recordCountLabel",
+                                  "statusMessageLabel"};
+    for (int i = 0; i < 4; ++i) QCOMPARE(f.Text(panels[i]), status[i]);
     QVERIFY(!f.Find<QToolButton>("searchButton")->isEnabled());
     QVERIFY(!f.Find<QToolButton>("loginButton")->isEnabled());
     QVERIFY(f.Find<QToolButton>("stopButton")->isEnabled());
@@ -328,7 +357,7 @@ class MainWindowTest final : public QObject {
     QVERIFY(f.window->result_poll().Enabled());  // the crawl goes on
 
     QTest::mouseClick(f.Find<QToolButton>("stopButton"), Qt::LeftButton);
-    QCOMPARE(f.window->StatusText(6), QStringLiteral(u"终止搜索..."));
+    QCOMPARE(f.Text("statusMessageLabel"), QStringLiteral(u"终止搜索..."));
     QVERIFY(f.Find<QToolButton>("searchButton")->isEnabled());
     QVERIFY(!f.Find<QToolButton>("stopButton")->isEnabled());
     QVERIFY(f.dialogs.errors.isEmpty());
@@ -402,7 +431,7 @@ class MainWindowTest final : public QObject {
     // Empty name and empty middle fields: the cells after them keep their column.
     table.AppendRecord(Record(QString(), QString(), QStringLiteral(u"深圳市宝安区")));
     QCOMPARE(view->model()->rowCount(), 1);
-    QCOMPARE(f.window->StatusText(5), QStringLiteral("1"));
+    QCOMPARE(f.Text("recordCountLabel"), QStringLiteral("1"));
     QCOMPARE(view->model()->index(0, 0).data().toString(), QString());
     QCOMPARE(view->model()->index(0, 2).data().toString(), QString());
     QCOMPARE(view->model()->index(0, 8).data().toString(), QStringLiteral(u"深圳市宝安区"));
@@ -411,12 +440,12 @@ class MainWindowTest final : public QObject {
         Record(QStringLiteral(u"深圳机械有限公司"), QStringLiteral("0755-1234"), {});
     table.AppendRecord(twice);
     table.AppendRecord(twice);
-    QCOMPARE(f.window->StatusText(5), QStringLiteral("3"));
+    QCOMPARE(f.Text("recordCountLabel"), QStringLiteral("3"));
     QCOMPARE(view->model()->index(2, 0).data().toString(), QStringLiteral(u"深圳机械有限公司"));
     QCOMPARE(view->model()->index(2, 2).data().toString(), QStringLiteral("0755-1234"));
 
     for (int i = 0; i < 300; ++i) table.AppendRecord(Record(QString::number(i), {}, {}));
-    QCOMPARE(f.window->StatusText(5), QStringLiteral("303"));
+    QCOMPARE(f.Text("recordCountLabel"), QStringLiteral("303"));
     // The newest row is scrolled into view once the event loop has run.
     QTRY_VERIFY(
         view->viewport()->rect().intersects(view->visualRect(view->model()->index(302, 0))));
@@ -424,11 +453,12 @@ class MainWindowTest final : public QObject {
 
     table.ClearTable();
     QCOMPARE(view->model()->rowCount(), 0);
-    QCOMPARE(f.window->StatusText(5), QStringLiteral("303"));  // Search resets the count, not Clear
+    QCOMPARE(f.Text("recordCountLabel"),
+             QStringLiteral("303"));  // Search resets the count, not Clear
     table.ClearTable();
     QCOMPARE(view->model()->rowCount(), 0);
     table.SetRecordCount(0);
-    QCOMPARE(f.window->StatusText(5), QStringLiteral("0"));
+    QCOMPARE(f.Text("recordCountLabel"), QStringLiteral("0"));
   }
 
   void errorDialogTextByTheFullStopRule_data() {
@@ -519,6 +549,13 @@ class MainWindowTest final : public QObject {
     auto* search_button = window.findChild<QToolButton*>(QStringLiteral("searchButton"));
     QVERIFY(continue_button && search_button);
     QVERIFY(continue_button->isHidden());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* info = window.findChild<QWidget*>(QStringLiteral("infoBar"));
+    auto* info_text = window.findChild<QLabel*>(QStringLiteral("infoMessageLabel"));
+    auto* status_text = window.findChild<QLabel*>(QStringLiteral("statusMessageLabel"));
+    QVERIFY(info && info_text && status_text);
+    QVERIFY(!info->isVisible());
     window.findChild<QSpinBox*>(QStringLiteral("paceSpin"))->setValue(1);
     QTest::mouseClick(search_button, Qt::LeftButton);
 
@@ -534,13 +571,18 @@ class MainWindowTest final : public QObject {
     QCOMPARE(ToGbk(paused.at(0).at(0).toString()), refused_contact);
     QVERIFY(!continue_button->isHidden());
     QVERIFY(search_button->isEnabled());
-    QCOMPARE(window.StatusText(6), verify);
+    QCOMPARE(status_text->text(), verify);
+    // The whole request, "继续" included, shows above the page.
+    QCOMPARE(info_text->text(), verify);
+    QTRY_VERIFY(ShownInFull(info_text));
+    QVERIFY(continue_button->isVisible());
     const std::size_t rows_at_pause = window.results().RowCount();
 
     host.AddPage(refused_contact, real_contact);  // the user passed the check
     QTest::mouseClick(continue_button, Qt::LeftButton);
     QCOMPARE(host.navigations.back(), refused_contact);
     QVERIFY(continue_button->isHidden());
+    QVERIFY(!info->isVisible());
     QVERIFY(!search_button->isEnabled());
     QCOMPARE(going_on.size(), 1);
 
@@ -555,7 +597,14 @@ class MainWindowTest final : public QObject {
 
     for (int i = 0; i < 100 && window.session().IsRunning(); ++i) QVERIFY(clock.RunNextTick());
     QVERIFY(!window.session().IsRunning());
-    QCOMPARE(window.StatusText(6), QStringLiteral(u"第3页起没有搜索结果，搜索已经结束!"));
+    const QString ended = QStringLiteral(u"第3页起没有搜索结果，搜索已经结束!");
+    QCOMPARE(status_text->text(), ended);
+    QCOMPARE(info_text->text(), ended);
+    QTRY_VERIFY(ShownInFull(info_text));
+    QVERIFY(continue_button->isHidden());
+    // No result page was skipped, so the note names only the refused pages.
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("finishNoteLabel"))->text(),
+             QStringLiteral(u"被拦截2页"));
     QCOMPARE(window.findChild<QSpinBox*>(QStringLiteral("startPageSpin"))->value(), 3);
     const auto expected = sample.ExpectedRows(portal, keyword, 1, 2);
     QVERIFY(expected.size() >= 2);
@@ -594,52 +643,138 @@ class MainWindowTest final : public QObject {
     QVERIFY(f.window->session().IsRunning());
   }
 
-  // An interrupted crawl in the journal: Yes restores its rows and goes on at
-  // the next link at once; No keeps the rows as a "|" list and asks no more.
+  // An interrupted crawl in the journal, asked about once the window is on
+  // screen and over it. Yes restores its rows and goes on at the next link at
+  // once. No keeps unsaved rows as a "|" list and says where in the info bar,
+  // the data folder's Chinese name intact; rows already saved ("进程" before
+  // the crash) need no list, but the question says they were saved and still
+  // offers to go on. Either answer is asked once.
+  void restoreQuestionAfterAnInterruptedCrawl_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("yes") << true << false;
+    QTest::newRow("no") << false << false;
+    QTest::newRow("saved, yes") << true << true;
+    QTest::newRow("saved, no") << false << true;
+  }
+
   void restoreQuestionAfterAnInterruptedCrawl() {
-    for (const bool yes : {true, false}) {
-      Fixture f;
-      {
-        quorvana::CrawlJournal journal(
-            f.dir.filePath(QStringLiteral("crawl-journal.dat")).toStdString());
-        journal.Begin({ToGbk(QStringLiteral(u"慧聪中国")), ToGbk(QStringLiteral(u"上海 阀门")), 5,
-                       2, 0, "window"});
-        journal.ResultPageRead(2, {"http://c.test/a", "http://c.test/b"});
-        journal.RowAppended(2, 1, "http://c.test/a",
-                            Record(QStringLiteral(u"上海阀门厂"), QStringLiteral("021-1"), {}));
-      }
-      f.dialogs.answers.enqueue(yes);
-      f.window->OfferRestore();
-      QCOMPARE(f.dialogs.questions,
-               QStringList{QStringLiteral(
-                   u"上次搜索没有正常结束。恢复它的1条名录，并从第2页第2个链接继续搜索吗？")});
-      if (yes) {
-        QCOMPARE(f.window->results_view()->model()->rowCount(), 1);
-        QCOMPARE(f.window->results_view()->model()->index(0, 0).data().toString(),
-                 QStringLiteral(u"上海阀门厂"));
-        QCOMPARE(f.host.navigations, std::vector<std::string>{"http://c.test/b"});
-        QCOMPARE(f.Find<QLineEdit>("keywordEdit")->text(), QStringLiteral(u"上海 阀门"));
-        QCOMPARE(f.Find<QComboBox>("portalCombo")->currentText(), QStringLiteral(u"慧聪中国"));
-        QCOMPARE(f.Find<QSpinBox>("startPageSpin")->value(), 2);
-        QCOMPARE(f.Find<QSpinBox>("paceSpin")->value(), 5);
-        QCOMPARE(f.window->StatusText(5), QStringLiteral("1"));
-        QVERIFY(f.window->crawl().IsRunning());
+    QFETCH(bool, yes);
+    QFETCH(bool, saved);
+    Fixture f(nullptr, nullptr, QStringLiteral(u"张三 的数据"));
+    WriteInterruptedCrawl(f, saved);
+    f.dialogs.answers.enqueue(yes);
+    f.window->OfferRestore();
+    QVERIFY(f.dialogs.questions.isEmpty());  // not before the window is on screen
+    f.window->show();
+    QTRY_COMPARE(f.dialogs.questions.size(), 1);
+    QCOMPARE(f.dialogs.question_parents.front(), f.window.get());
+    QVERIFY(f.dialogs.parent_on_screen.front());
+    QCOMPARE(f.dialogs.questions.front(),
+             saved ? QStringLiteral(u"上次搜索没有正常结束，它的1条名录都已保存。"
+                                    u"恢复它们，并从第2页第2个链接继续搜索吗？")
+                   : QStringLiteral(u"上次搜索没有正常结束。恢复它的1条名录，"
+                                    u"并从第2页第2个链接继续搜索吗？"));
+    auto* info = f.Find<QWidget>("infoBar");
+    if (yes) {
+      QCOMPARE(f.window->results_view()->model()->rowCount(), 1);
+      QCOMPARE(f.window->results_view()->model()->index(0, 0).data().toString(),
+               QStringLiteral(u"上海阀门厂"));
+      QCOMPARE(f.host.navigations, std::vector<std::string>{"http://c.test/b"});
+      QCOMPARE(f.Find<QLineEdit>("keywordEdit")->text(), QStringLiteral(u"上海 阀门"));
+      QCOMPARE(f.Find<QComboBox>("portalCombo")->currentText(), QStringLiteral(u"慧聪中国"));
+      QCOMPARE(f.Find<QSpinBox>("startPageSpin")->value(), 2);
+      QCOMPARE(f.Find<QSpinBox>("paceSpin")->value(), 5);
+      QCOMPARE(f.Text("recordCountLabel"), QStringLiteral("1"));
+      QVERIFY(f.window->crawl().IsRunning());
+      QCOMPARE(f.window->session().UnsavedRows(), saved ? 0 : 1);
+    } else {
+      QCOMPARE(f.window->results_view()->model()->rowCount(), 0);
+      QVERIFY(f.host.navigations.empty());
+      const QStringList lists = QDir(f.folder).entryList({QStringLiteral("crawl-journal-*.txt")});
+      if (saved) {
+        QVERIFY(lists.isEmpty());
+        QVERIFY(!info->isVisible());
       } else {
-        QCOMPARE(f.window->results_view()->model()->rowCount(), 0);
-        QVERIFY(f.host.navigations.empty());
-        const QStringList lists =
-            QDir(f.dir.path()).entryList({QStringLiteral("crawl-journal-*.txt")});
         QCOMPARE(lists.size(), 1);
-        QFile list(f.dir.filePath(lists.front()));
+        QFile list(f.Path(lists.front()));
         QVERIFY(list.open(QIODevice::ReadOnly));
         QCOMPARE(list.readAll(), Gbk(QStringLiteral(u"上海阀门厂||021-1||||||\r\n")));
-        QCOMPARE(f.dialogs.messages.size(), 1);
-        QVERIFY(f.dialogs.messages.front().contains(lists.front()));
-        f.window->OfferRestore();
-        QCOMPARE(f.dialogs.questions.size(), 1);  // nothing left to restore
+        QVERIFY(info->isVisible());
+        QCOMPARE(f.Text("infoMessageLabel"),
+                 QStringLiteral(u"未恢复的名录已保存为：") + f.Path(lists.front()));
+        QVERIFY(
+            f.Text("infoMessageLabel").contains(QStringLiteral(u"/张三 的数据/crawl-journal-")));
       }
-      QVERIFY(f.dialogs.errors.isEmpty());
+      f.window->OfferRestore();
+      QCOMPARE(f.dialogs.questions.size(), 1);  // nothing left to restore
     }
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QVERIFY(f.dialogs.errors.isEmpty());
+  }
+
+  // A search begun before the window came on screen owns the journal: the
+  // question offered at start is not asked after it, and the earlier crawl's
+  // row is set aside as the search begins, which the info bar says.
+  void searchBeforeTheRestoreQuestionSetsTheEarlierCrawlAside() {
+    Fixture f;
+    WriteInterruptedCrawl(f, false);
+    f.window->OfferRestore();
+    f.Find<QToolButton>("searchButton")->click();
+    QVERIFY(f.window->crawl().IsRunning());
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    QTest::qWait(50);  // the deferred offer's turn; nothing to wait for when it is right
+    QVERIFY(f.dialogs.questions.isEmpty());
+    QVERIFY(f.Text("infoMessageLabel").startsWith(QStringLiteral(u"未恢复的名录已保存为：")));
+    QCOMPARE(QDir(f.folder).entryList({QStringLiteral("crawl-journal-*.txt")}).size(), 1);
+  }
+
+  // Another start of the program on this data folder brings the window back
+  // from the tray (hidden) and from the task bar (minimised); with the tray's
+  // hook set, the tray does it.
+  void bringToFrontShowsTheWindowAgain() {
+    Fixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.window->hide();
+    f.window->BringToFront();
+    QVERIFY(f.window->isVisible());
+    f.window->setWindowState(Qt::WindowMinimized);
+    QVERIFY(f.window->isMinimized());
+    f.window->BringToFront();
+    QVERIFY(!f.window->isMinimized());
+    QVERIFY(f.window->isVisible());
+
+    int fronts = 0;
+    f.window->SetFrontHandler([&fronts] { ++fronts; });
+    f.window->BringToFront();
+    QCOMPARE(fronts, 1);
+  }
+
+  // What a finished search passed over: nothing shown when it passed over
+  // nothing, never "本次跳过0页".
+  void finishNoteNamesOnlyWhatWasPassedOver_data() {
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<int>("blocked");
+    QTest::addColumn<QString>("note");  // empty: the panel is hidden
+    QTest::newRow("nothing") << 0 << 0 << QString();
+    QTest::newRow("skipped") << 3 << 0 << QStringLiteral(u"本次跳过3页");
+    QTest::newRow("blocked") << 0 << 2 << QStringLiteral(u"被拦截2页");
+    QTest::newRow("both") << 3 << 2 << QStringLiteral(u"本次跳过3页，被拦截2页");
+  }
+
+  void finishNoteNamesOnlyWhatWasPassedOver() {
+    QFETCH(int, skipped);
+    QFETCH(int, blocked);
+    QFETCH(QString, note);
+    quorvana::gui::StatusBar bar;
+    bar.show();
+    bar.SetFinishNote(5, 5);  // a note left by the search before
+    bar.SetFinishNote(skipped, blocked);
+    auto* label = bar.findChild<QLabel*>(QStringLiteral("finishNoteLabel"));
+    QCOMPARE(label->isVisible(), !note.isEmpty());
+    if (!note.isEmpty()) QCOMPARE(label->text(), note);
   }
 
   // Rows never exported or saved: "搜索" asks before it clears them, and

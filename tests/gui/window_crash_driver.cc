@@ -6,7 +6,8 @@
 //
 // --search sets the pace to 1 and clicks "搜索". --restore waits for the
 // restore question the window asks at start and clicks "是" (stderr:
-// "restore offered: K rows"); without a question within a few seconds it
+// "restore offered: K rows", also when the question says they were all
+// saved); without a question within a few seconds it
 // says "nothing to restore" and ends. Every row the table gets, restored
 // ones included, goes to FILE at once as an autosave line, so what a kill
 // leaves there is what the user saw. When the table holds N rows the driver
@@ -147,8 +148,7 @@ int main(int argc, char* argv[]) {
       if (!box) return;
       answer->stop();
       asked = true;
-      const auto match =
-          QRegularExpression(QStringLiteral(u"恢复它的(\\d+)条名录")).match(box->text());
+      const auto match = QRegularExpression(QStringLiteral(u"它的(\\d+)条名录")).match(box->text());
       std::cerr << "restore offered: " << match.captured(1).toStdString() << " rows" << std::endl;
       for (QAbstractButton* button : box->buttons()) {
         if (box->buttonRole(button) == QMessageBox::YesRole) button->click();

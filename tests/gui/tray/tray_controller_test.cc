@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -303,7 +304,8 @@ class TrayControllerTest final : public QObject {
     port->Click(QSystemTrayIcon::Trigger);
     QVERIFY(window.isVisible());
     QVERIFY(window.contact_poll().Enabled());  // the contact page's poll is still armed
-    QCOMPARE(window.StatusText(6), QStringLiteral(u"正在搜索..."));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("statusMessageLabel"))->text(),
+             QStringLiteral(u"正在搜索..."));
     QVERIFY(dialogs.errors.isEmpty());
   }
 };

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPainter>
 
 #include "gui/maker_info.h"
 
@@ -11,6 +12,22 @@ namespace {
 
 constexpr int kCountPanelWidth = 50;
 constexpr int kCaptionPanelWidth = 52;
+
+// A panel whose text, when wider than the panel, ends in "…" instead of being
+// cut in the middle of a character; text() stays the whole text.
+class ElidedLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    const QRect room = contentsRect();
+    painter.drawText(room, static_cast<int>(alignment()),
+                     fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+  }
+};
 
 }  // namespace
 
@@ -44,7 +61,8 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
 }
 
 QLabel* StatusBar::AddPanel(const char* name, const QString& text, int width) {
-  auto* panel = new QLabel(text, this);
+  // Only the message panel can hold more than fits.
+  QLabel* panel = width > 0 ? new QLabel(text, this) : new ElidedLabel(text, this);
   panel->setObjectName(QLatin1String(name));
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   if (width > 0) {

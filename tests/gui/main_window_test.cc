@@ -514,7 +514,7 @@ class MainWindowTest final : public QObject {
     quorvana::testing::FakeClock clock;
     quorvana::testing::FakeTimerFactory timers(clock);
     MainWindow window(dialogs, host, new QWidget,
-                      quorvana::gui::MainWindowSetup{dir.path().toStdString() + "/", {}, &timers});
+                      quorvana::gui::MainWindowSetup{QStringToPath(dir.path()) + "/", {}, &timers});
 
     // Two result pages of the sample portal, two companies each; pages past them list nobody.
     quorvana::sampleportal::SamplePortal sample({}, {.companies_per_page = 2, .last_page = 2});

@@ -18,6 +18,7 @@
 
 #include "browser/demo_portal.h"
 #include "browser/gbk_qt.h"
+#include "browser/path_text.h"
 #include "crawl/crawl_session.h"
 #include "crawl/page_host.h"
 #include "gui/application.h"
@@ -53,7 +54,7 @@ class WindowBlockE2eTest final : public QObject {
   }
 
   void verificationPagePausesTheCrawlAndContinueFinishesIt() {
-    quorvana::gui::Application app(dir_.path().toStdString());
+    quorvana::gui::Application app(quorvana::browser::QStringToPath(dir_.path()));
     app.Show();
     QTest::qWait(100);  // the start's restore check runs first, as before any click
     quorvana::gui::MainWindow& window = app.main_window();

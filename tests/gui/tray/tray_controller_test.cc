@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "browser/path_text.h"
 #include "browser/qt_crawl_timer.h"
 #include "fake_tray_icon_port.h"
 #include "gui/main_window.h"
@@ -284,7 +285,7 @@ class TrayControllerTest final : public QObject {
                  {"", {"http://acme.shop.a.example.com/"}});
     quorvana::gui::MainWindow window(
         dialogs, host, new QWidget,
-        quorvana::gui::MainWindowSetup{dir.path().toStdString() + "/", {}});
+        quorvana::gui::MainWindowSetup{quorvana::browser::QStringToPath(dir.path()) + "/", {}});
     auto fake = std::make_unique<FakeTrayIconPort>();
     FakeTrayIconPort* port = fake.get();
     TrayController tray(std::move(fake), window, [] {});

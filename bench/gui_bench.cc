@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,9 +121,10 @@ void AppendRows(int rows) {
   const qint64 total_ms = clock.elapsed();
   std::printf(
       "%d rows: appended in %lld ms, shown (scrolled, painted) after %lld ms; "
-      "peak memory %ld MB before, %ld MB after; panel 5 shows %s\n",
+      "peak memory %ld MB before, %ld MB after; the row count shows %s\n",
       rows, static_cast<long long>(append_ms), static_cast<long long>(total_ms), before_mb,
-      PeakRssMb(), qPrintable(window.StatusText(5)));
+      PeakRssMb(),
+      qPrintable(window.findChild<QLabel*>(QStringLiteral("recordCountLabel"))->text()));
 }
 
 }  // namespace

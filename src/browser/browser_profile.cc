@@ -2,11 +2,12 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <optional>
+
+#include "browser/path_text.h"
 
 namespace quorvana::browser {
 
@@ -17,7 +18,7 @@ class ScopedVariable final {
  public:
   ScopedVariable(const char* name, const QString& value) : name_(name) {
     if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
-    qputenv(name, QFile::encodeName(value));
+    qputenv(name, QByteArray::fromStdString(QStringToPath(value)));
   }
   ~ScopedVariable() {
     if (old_) {
@@ -38,7 +39,7 @@ class ScopedVariable final {
 
 QWebEngineProfile* CreateBrowserProfile(const std::string& data_folder, QObject* parent) {
   // Paths are file names: the data folder's bytes as the system gives them.
-  const QString root = QString::fromLocal8Bit(data_folder.c_str()) + QStringLiteral("browser");
+  const QString root = PathToQString(data_folder) + QStringLiteral("browser");
   // Qt WebEngine 6.4 opens a named profile in its default place under the
   // user's data folder ($HOME/.local/share/...) before any path can be set,
   // and moving the profile then writes that place's user_prefs.json. So while

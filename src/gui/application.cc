@@ -157,6 +157,7 @@ Application::Application(const std::string& data_dir_option) {
   tray_ = std::make_unique<TrayController>(std::make_unique<SystemTrayIconPort>(), window);
   TrayController& tray = *tray_;
   window.SetMinimizeHandler([&tray] { tray.WindowMinimized(); });
+  window.SetFrontHandler([&tray] { tray.ShowWindow(); });
   // The page the portal put in the way is shown again with everything loaded, and the window
   // comes back from the tray to ask for the user.
   QObject::connect(&window, &MainWindow::crawlPaused, &window, [this, &tray](const QString& url) {

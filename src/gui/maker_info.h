@@ -15,7 +15,7 @@ inline QString MakerHomePage() {
 }
 inline QString MakerMail() { return QStringLiteral("mailto:support@miravelt.example.com"); }
 
-// Shown after the title in the caption and in status panel 6.
+// Shown after the title in the caption and in the status bar's message panel.
 inline QString MakerContactLine() {
   return QStringLiteral(u"www.miravelt.example.com  电话：010-5555-0199");
 }

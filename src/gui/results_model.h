@@ -39,7 +39,7 @@ class ResultsModel final : public QAbstractTableModel, public ResultsListener {
   void RecordCountChanged(int record_count) override;
 
  signals:
-  // A row was appended: the view shows it and status panel 5 the count.
+  // A row was appended: the view shows it and the status bar the count.
   void rowAppended(int row, int record_count);
   void recordCountChanged(int record_count);
 

@@ -1,13 +1,13 @@
 // The main window driven as the user sees it: its initial state, the search
 // bar restored from the settings file, the close question, Login, the
-// results table and the error guard. No WebEngine: a recording page host and
-// a plain widget stand in for the browser.
+// results table, the error guard, the status bar's panels, the crawl's
+// options and log, and coming to the front. No WebEngine: a recording page
+// host and a plain widget stand in for the browser.
 #include "gui/main_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,78 +15,36 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
+#include "base/crawl_timer.h"
 #include "browser/gbk_qt.h"
 #include "crawl/search_bar_view.h"
 #include "gui/command_guard.h"
+#include "gui/status_bar.h"
 #include "io/error.h"
-#include "journal/crawl_journal.h"
 #include "portals/portal_profile.h"
-#include "recording_page_host.h"
-#include "sampleportal/sample_portal.h"
-#include "scripted_dialogs.h"
-#include "support/fake_page_host.h"
-#include "support/fake_timer.h"
+#include "window_fixture.h"
 
 using quorvana::CompanyRecord;
 using quorvana::browser::FromGbk;
 using quorvana::browser::ToGbk;
 using quorvana::gui::MainWindow;
-using quorvana::gui::testing::RecordingPageHost;
+using quorvana::gui::testing::Fixture;
+using quorvana::gui::testing::Gbk;
+using quorvana::gui::testing::Record;
 using quorvana::gui::testing::ScriptedDialogs;
 
 namespace {
 
 const QString kTitle = QStringLiteral(u"『Quorvana』 V2.9");
-
-// A window over a fresh data folder, with its fakes; Qt timers unless the
-// test brings a fake clock's.
-struct Fixture {
-  explicit Fixture(const QByteArray* settings = nullptr,
-                   quorvana::CrawlTimerFactory* timers = nullptr) {
-    if (settings) {
-      QFile file(dir.filePath(QStringLiteral("quorvadir.ini")));
-      if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the settings file");
-      file.write(*settings);
-    }
-    window = std::make_unique<MainWindow>(
-        dialogs, host, new QWidget,
-        quorvana::gui::MainWindowSetup{dir.path().toStdString() + "/", {}, timers});
-  }
-  template <typename T>
-  T* Find(const char* name) const {
-    T* child = window->findChild<T*>(QLatin1String(name));
-    if (!child) qWarning("no child %s", name);
-    return child;
-  }
-
-  QTemporaryDir dir;
-  ScriptedDialogs dialogs;
-  RecordingPageHost host;
-  std::unique_ptr<MainWindow> window;
-};
-
-QByteArray Gbk(const QString& text) { return QByteArray::fromStdString(ToGbk(text)); }
-
-CompanyRecord Record(const QString& name, const QString& phone, const QString& address) {
-  CompanyRecord r;
-  r.company_name = ToGbk(name);
-  r.phone = ToGbk(phone);
-  r.address = ToGbk(address);
-  return r;
-}
 
 }  // namespace
 
@@ -138,10 +96,7 @@ class MainWindowTest final : public QObject {
     const char* const panels[7] = {"pageCountCaption",  "pageCountLabel",     "currentPageCaption",
                                    "currentPageLabel",  "recordCountCaption", "recordCountLabel",
                                    "statusMessageLabel"};
-    for (int i = 0; i < 7; ++i) {
-      QCOMPARE(f.Find<QLabel>(panels[i])->text(), status[i]);
-      QCOMPARE(f.window->StatusText(i), status[i]);
-    }
+    for (int i = 0; i < 7; ++i) QCOMPARE(f.Find<QLabel>(panels[i])->text(), status[i]);
     QCOMPARE(f.Find<QStatusBar>("statusBar"), f.window->statusBar());
     QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0, 255, 0));
     QVERIFY(f.dialogs.errors.isEmpty());
@@ -315,8 +270,9 @@ class MainWindowTest final : public QObject {
     QCOMPARE(f.window->results_view()->model()->rowCount(), 0);
     const QString status[] = {QStringLiteral("999999"), QStringLiteral("4"), QStringLiteral("0"),
                               QStringLiteral(u"正在搜索...")};
-    const int panels[] = {1, 3, 5, 6};
-    for (int i = 0; i < 4; ++i) QCOMPARE(f.window->StatusText(panels[i]), status[i]);
+    const char* const panels[] = {"pageCountLabel", "currentPageLabel", "recordCountLabel",
+                                  "statusMessageLabel"};
+    for (int i = 0; i < 4; ++i) QCOMPARE(f.Text(panels[i]), status[i]);
     QVERIFY(!f.Find<QToolButton>("searchButton")->isEnabled());
     QVERIFY(!f.Find<QToolButton>("loginButton")->isEnabled());
     QVERIFY(f.Find<QToolButton>("stopButton")->isEnabled());
@@ -328,7 +284,7 @@ class MainWindowTest final : public QObject {
     QVERIFY(f.window->result_poll().Enabled());  // the crawl goes on
 
     QTest::mouseClick(f.Find<QToolButton>("stopButton"), Qt::LeftButton);
-    QCOMPARE(f.window->StatusText(6), QStringLiteral(u"终止搜索..."));
+    QCOMPARE(f.Text("statusMessageLabel"), QStringLiteral(u"终止搜索..."));
     QVERIFY(f.Find<QToolButton>("searchButton")->isEnabled());
     QVERIFY(!f.Find<QToolButton>("stopButton")->isEnabled());
     QVERIFY(f.dialogs.errors.isEmpty());
@@ -402,7 +358,7 @@ class MainWindowTest final : public QObject {
     // Empty name and empty middle fields: the cells after them keep their column.
     table.AppendRecord(Record(QString(), QString(), QStringLiteral(u"深圳市宝安区")));
     QCOMPARE(view->model()->rowCount(), 1);
-    QCOMPARE(f.window->StatusText(5), QStringLiteral("1"));
+    QCOMPARE(f.Text("recordCountLabel"), QStringLiteral("1"));
     QCOMPARE(view->model()->index(0, 0).data().toString(), QString());
     QCOMPARE(view->model()->index(0, 2).data().toString(), QString());
     QCOMPARE(view->model()->index(0, 8).data().toString(), QStringLiteral(u"深圳市宝安区"));
@@ -411,12 +367,12 @@ class MainWindowTest final : public QObject {
         Record(QStringLiteral(u"深圳机械有限公司"), QStringLiteral("0755-1234"), {});
     table.AppendRecord(twice);
     table.AppendRecord(twice);
-    QCOMPARE(f.window->StatusText(5), QStringLiteral("3"));
+    QCOMPARE(f.Text("recordCountLabel"), QStringLiteral("3"));
     QCOMPARE(view->model()->index(2, 0).data().toString(), QStringLiteral(u"深圳机械有限公司"));
     QCOMPARE(view->model()->index(2, 2).data().toString(), QStringLiteral("0755-1234"));
 
     for (int i = 0; i < 300; ++i) table.AppendRecord(Record(QString::number(i), {}, {}));
-    QCOMPARE(f.window->StatusText(5), QStringLiteral("303"));
+    QCOMPARE(f.Text("recordCountLabel"), QStringLiteral("303"));
     // The newest row is scrolled into view once the event loop has run.
     QTRY_VERIFY(
         view->viewport()->rect().intersects(view->visualRect(view->model()->index(302, 0))));
@@ -424,11 +380,12 @@ class MainWindowTest final : public QObject {
 
     table.ClearTable();
     QCOMPARE(view->model()->rowCount(), 0);
-    QCOMPARE(f.window->StatusText(5), QStringLiteral("303"));  // Search resets the count, not Clear
+    QCOMPARE(f.Text("recordCountLabel"),
+             QStringLiteral("303"));  // Search resets the count, not Clear
     table.ClearTable();
     QCOMPARE(view->model()->rowCount(), 0);
     table.SetRecordCount(0);
-    QCOMPARE(f.window->StatusText(5), QStringLiteral("0"));
+    QCOMPARE(f.Text("recordCountLabel"), QStringLiteral("0"));
   }
 
   void errorDialogTextByTheFullStopRule_data() {
@@ -472,208 +429,51 @@ class MainWindowTest final : public QObject {
     QCOMPARE(f.dialogs.errors.size(), 2);
   }
 
-  // The portal refuses a contact page (HTTP 429) and then shows a verification page for result
-  // page 2: each time the crawl pauses where it stands, shows the page and offers "继续";
-  // "继续" and "搜索" go on with the same crawl, and it ends by itself after three empty
-  // result pages with the rows of an uninterrupted crawl.
-  void blockedPagesPauseAndTheCrawlGoesOnWithTheSameRows() {
-    using quorvana::testing::FakePage;
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    quorvana::testing::FakePageHost host;
-    quorvana::testing::FakeClock clock;
-    quorvana::testing::FakeTimerFactory timers(clock);
-    MainWindow window(dialogs, host, new QWidget,
-                      quorvana::gui::MainWindowSetup{dir.path().toStdString() + "/", {}, &timers});
-
-    // Two result pages of the sample portal, two companies each; pages past them list nobody.
-    quorvana::sampleportal::SamplePortal sample({}, {.companies_per_page = 2, .last_page = 2});
-    const quorvana::Portal& portal = *quorvana::FindPortal(ToGbk(QStringLiteral(u"阿里巴巴")));
-    const std::string keyword = ToGbk(QStringLiteral(u"深圳 机械"));
-    const quorvana::SearchAddress search =
-        quorvana::BuildSearchAddress(portal, quorvana::PortalHosts{}, keyword);
-    auto contact_page = [&](const std::string& address) {
-      const std::optional<quorvana::sampleportal::ContactPage> page = sample.ContactPageAt(address);
-      std::string body;
-      for (const std::string& line : page->lines) body += line + "\r\n";
-      return FakePage{body, {}};
-    };
-    std::string refused_contact;
-    for (int page = 1; page <= 5; ++page) {
-      const auto result = sample.ResultPageFor(portal, keyword, page);
-      host.AddPage(quorvana::ResultPageUrl(portal, search, page), FakePage{"", result.links});
-      for (const auto& listing : result.listings) {
-        host.AddPage(listing.contact_address, contact_page(listing.contact_address));
-        if (page == 1) refused_contact = listing.contact_address;
-      }
-    }
-    const std::string page_2 = quorvana::ResultPageUrl(portal, search, 2);
-    const FakePage real_page_2 = FakePage{"", sample.ResultPageFor(portal, keyword, 2).links};
-    const FakePage real_contact = contact_page(refused_contact);
-    host.AddPage(refused_contact, FakePage{"", {}, true, 429});
-    host.AddPage(page_2, FakePage{ToGbk(QStringLiteral(u"安全验证\r\n请输入验证码：")), {}});
-
-    QSignalSpy paused(&window, &MainWindow::crawlPaused);
-    QSignalSpy going_on(&window, &MainWindow::crawlGoingOn);
-    auto* continue_button = window.findChild<QToolButton*>(QStringLiteral("continueButton"));
-    auto* search_button = window.findChild<QToolButton*>(QStringLiteral("searchButton"));
-    QVERIFY(continue_button && search_button);
-    QVERIFY(continue_button->isHidden());
-    window.findChild<QSpinBox*>(QStringLiteral("paceSpin"))->setValue(1);
-    QTest::mouseClick(search_button, Qt::LeftButton);
-
-    const QString verify = QStringLiteral(u"网站要求验证：请在浏览器中完成验证，然后点击“继续”");
-    auto run_until_paused = [&] {
-      for (int i = 0; i < 100 && !window.session().IsPaused(); ++i) {
-        if (!clock.RunNextTick()) break;
-      }
-      return window.session().IsPaused();
-    };
-    QVERIFY(run_until_paused());
-    QCOMPARE(paused.size(), 1);
-    QCOMPARE(ToGbk(paused.at(0).at(0).toString()), refused_contact);
-    QVERIFY(!continue_button->isHidden());
-    QVERIFY(search_button->isEnabled());
-    QCOMPARE(window.StatusText(6), verify);
-    const std::size_t rows_at_pause = window.results().RowCount();
-
-    host.AddPage(refused_contact, real_contact);  // the user passed the check
-    QTest::mouseClick(continue_button, Qt::LeftButton);
-    QCOMPARE(host.navigations.back(), refused_contact);
-    QVERIFY(continue_button->isHidden());
-    QVERIFY(!search_button->isEnabled());
-    QCOMPARE(going_on.size(), 1);
-
-    QVERIFY(run_until_paused());
-    QCOMPARE(ToGbk(paused.at(1).at(0).toString()), page_2);
-    QVERIFY(window.results().RowCount() > rows_at_pause);
-    host.AddPage(page_2, real_page_2);
-    // "搜索" goes on with the same crawl: no question, no rows cleared.
-    QTest::mouseClick(search_button, Qt::LeftButton);
-    QVERIFY(dialogs.questions.isEmpty());
-    QCOMPARE(host.navigations.back(), page_2);
-
-    for (int i = 0; i < 100 && window.session().IsRunning(); ++i) QVERIFY(clock.RunNextTick());
-    QVERIFY(!window.session().IsRunning());
-    QCOMPARE(window.StatusText(6), QStringLiteral(u"第3页起没有搜索结果，搜索已经结束!"));
-    QCOMPARE(window.findChild<QSpinBox*>(QStringLiteral("startPageSpin"))->value(), 3);
-    const auto expected = sample.ExpectedRows(portal, keyword, 1, 2);
-    QVERIFY(expected.size() >= 2);
-    QCOMPARE(window.results().RowCount(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      QVERIFY(window.results().Row(i) == expected[i]);
-    }
-    QVERIFY(dialogs.errors.isEmpty());
-  }
-
-  void failedAutosaveTickShowsItsErrorAndTheCrawlGoesOn() {
-    quorvana::testing::FakeClock clock;
-    quorvana::testing::FakeTimerFactory timers(clock);
-    Fixture f(nullptr, &timers);
-    f.Find<QCheckBox>("autosaveCheck")->setChecked(true);
-    QTest::mouseClick(f.Find<QToolButton>("searchButton"), Qt::LeftButton);
-
-    // Another follower of the rows, next to the window's table.
-    struct RowCounter final : quorvana::ResultsListener {
-      void RowAppended(std::size_t, int) override { ++rows; }
-      int rows = 0;
-    } counter;
-    f.window->results().AddListener(&counter);
-    f.window->results().AppendRecord(Record(QStringLiteral(u"甲公司"), {}, {}));
-    QCOMPARE(f.Find<QTreeView>("resultsView")->model()->rowCount(), 1);
-    QCOMPARE(counter.rows, 1);
-    f.window->results().RemoveListener(&counter);
-
-    // A folder that cannot be removed holds the autosave's name.
-    QDir folder(f.dir.path());
-    QVERIFY(folder.mkpath(QStringLiteral("autosave.txt/taken")));
-    clock.Advance(600000);
-    QCOMPARE(f.dialogs.errors.size(), 1);
-    QVERIFY(!f.window->autosave_timer().Enabled());
-    QVERIFY(f.window->result_poll().Enabled());  // the crawl goes on
-    QVERIFY(f.window->session().IsRunning());
-  }
-
-  // An interrupted crawl in the journal: Yes restores its rows and goes on at
-  // the next link at once; No keeps the rows as a "|" list and asks no more.
-  void restoreQuestionAfterAnInterruptedCrawl() {
-    for (const bool yes : {true, false}) {
-      Fixture f;
-      {
-        quorvana::CrawlJournal journal(
-            f.dir.filePath(QStringLiteral("crawl-journal.dat")).toStdString());
-        journal.Begin({ToGbk(QStringLiteral(u"慧聪中国")), ToGbk(QStringLiteral(u"上海 阀门")), 5,
-                       2, 0, "window"});
-        journal.ResultPageRead(2, {"http://c.test/a", "http://c.test/b"});
-        journal.RowAppended(2, 1, "http://c.test/a",
-                            Record(QStringLiteral(u"上海阀门厂"), QStringLiteral("021-1"), {}));
-      }
-      f.dialogs.answers.enqueue(yes);
-      f.window->OfferRestore();
-      QCOMPARE(f.dialogs.questions,
-               QStringList{QStringLiteral(
-                   u"上次搜索没有正常结束。恢复它的1条名录，并从第2页第2个链接继续搜索吗？")});
-      if (yes) {
-        QCOMPARE(f.window->results_view()->model()->rowCount(), 1);
-        QCOMPARE(f.window->results_view()->model()->index(0, 0).data().toString(),
-                 QStringLiteral(u"上海阀门厂"));
-        QCOMPARE(f.host.navigations, std::vector<std::string>{"http://c.test/b"});
-        QCOMPARE(f.Find<QLineEdit>("keywordEdit")->text(), QStringLiteral(u"上海 阀门"));
-        QCOMPARE(f.Find<QComboBox>("portalCombo")->currentText(), QStringLiteral(u"慧聪中国"));
-        QCOMPARE(f.Find<QSpinBox>("startPageSpin")->value(), 2);
-        QCOMPARE(f.Find<QSpinBox>("paceSpin")->value(), 5);
-        QCOMPARE(f.window->StatusText(5), QStringLiteral("1"));
-        QVERIFY(f.window->crawl().IsRunning());
-      } else {
-        QCOMPARE(f.window->results_view()->model()->rowCount(), 0);
-        QVERIFY(f.host.navigations.empty());
-        const QStringList lists =
-            QDir(f.dir.path()).entryList({QStringLiteral("crawl-journal-*.txt")});
-        QCOMPARE(lists.size(), 1);
-        QFile list(f.dir.filePath(lists.front()));
-        QVERIFY(list.open(QIODevice::ReadOnly));
-        QCOMPARE(list.readAll(), Gbk(QStringLiteral(u"上海阀门厂||021-1||||||\r\n")));
-        QCOMPARE(f.dialogs.messages.size(), 1);
-        QVERIFY(f.dialogs.messages.front().contains(lists.front()));
-        f.window->OfferRestore();
-        QCOMPARE(f.dialogs.questions.size(), 1);  // nothing left to restore
-      }
-      QVERIFY(f.dialogs.errors.isEmpty());
-    }
-  }
-
-  // Rows never exported or saved: "搜索" asks before it clears them, and
-  // "退出" says how many; "进程" saves them, after which neither asks.
-  void searchAndExitTellOfRowsNeverSaved() {
+  // Another start of the program on this data folder brings the window back
+  // from the tray (hidden) and from the task bar (minimised); with the tray's
+  // hook set, the tray does it.
+  void bringToFrontShowsTheWindowAgain() {
     Fixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    f.window->results().AppendRecord(Record(QStringLiteral("a"), {}, {}));
-    f.window->results().AppendRecord(Record(QStringLiteral("b"), {}, {}));
-
-    f.dialogs.answers.enqueue(false);
-    QTest::mouseClick(f.Find<QToolButton>("searchButton"), Qt::LeftButton);
-    QCOMPARE(
-        f.dialogs.questions.last(),
-        QStringLiteral(u"表中有2条名录尚未导出或保存，新的搜索将清除它们。确认开始新的搜索吗？"));
-    QCOMPARE(f.window->results_view()->model()->rowCount(), 2);
-    QVERIFY(f.host.navigations.empty());
-
-    f.dialogs.answers.enqueue(false);
-    QTest::mouseClick(f.Find<QToolButton>("exitButton"), Qt::LeftButton);
-    QCOMPARE(f.dialogs.questions.last(),
-             QStringLiteral(u"还有2条名录尚未导出。确认退出Quorvana吗？"));
+    f.window->hide();
+    f.window->BringToFront();
+    QVERIFY(f.window->isVisible());
+    f.window->setWindowState(Qt::WindowMinimized);
+    QVERIFY(f.window->isMinimized());
+    f.window->BringToFront();
+    QVERIFY(!f.window->isMinimized());
     QVERIFY(f.window->isVisible());
 
-    QTest::mouseClick(f.Find<QToolButton>("saveProgressButton"), Qt::LeftButton);  // "进程"
-    QVERIFY(f.dialogs.errors.isEmpty());
-    f.dialogs.answers.enqueue(false);
-    QTest::mouseClick(f.Find<QToolButton>("exitButton"), Qt::LeftButton);
-    QCOMPARE(f.dialogs.questions.last(), QStringLiteral(u"确认退出Quorvana吗？"));
-    const int asked = f.dialogs.questions.size();
-    QTest::mouseClick(f.Find<QToolButton>("searchButton"), Qt::LeftButton);
-    QCOMPARE(f.dialogs.questions.size(), asked);
-    QCOMPARE(f.window->results_view()->model()->rowCount(), 0);
+    int fronts = 0;
+    f.window->SetFrontHandler([&fronts] { ++fronts; });
+    f.window->BringToFront();
+    QCOMPARE(fronts, 1);
+  }
+
+  // What a finished search passed over: nothing shown when it passed over
+  // nothing, never "本次跳过0页".
+  void finishNoteNamesOnlyWhatWasPassedOver_data() {
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<int>("blocked");
+    QTest::addColumn<QString>("note");  // empty: the panel is hidden
+    QTest::newRow("nothing") << 0 << 0 << QString();
+    QTest::newRow("skipped") << 3 << 0 << QStringLiteral(u"本次跳过3页");
+    QTest::newRow("blocked") << 0 << 2 << QStringLiteral(u"被拦截2页");
+    QTest::newRow("both") << 3 << 2 << QStringLiteral(u"本次跳过3页，被拦截2页");
+  }
+
+  void finishNoteNamesOnlyWhatWasPassedOver() {
+    QFETCH(int, skipped);
+    QFETCH(int, blocked);
+    QFETCH(QString, note);
+    quorvana::gui::StatusBar bar;
+    bar.show();
+    bar.SetFinishNote(5, 5);  // a note left by the search before
+    bar.SetFinishNote(skipped, blocked);
+    auto* label = bar.findChild<QLabel*>(QStringLiteral("finishNoteLabel"));
+    QCOMPARE(label->isVisible(), !note.isEmpty());
+    if (!note.isEmpty()) QCOMPARE(label->text(), note);
   }
 
   void newOnlyBoxIsOffAndShowsTheSkippedCount() {

@@ -1,9 +1,13 @@
 // Dialogs answered by the test: records every question, message and error,
-// answers confirmations from a queue (Yes when the queue is empty).
+// answers confirmations from a queue (Yes when the queue is empty), and notes
+// over which window each question was asked.
 #pragma once
 
+#include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <QWidget>
+#include <QWindow>
 
 #include "gui/dialogs.h"
 
@@ -11,8 +15,11 @@ namespace quorvana::gui::testing {
 
 class ScriptedDialogs final : public Dialogs {
  public:
-  bool Confirm(QWidget*, const QString& question) override {
+  bool Confirm(QWidget* parent, const QString& question) override {
     questions << question;
+    question_parents << parent;
+    parent_on_screen << (parent && parent->isVisible() && parent->windowHandle() &&
+                         parent->windowHandle()->isExposed());
     return answers.isEmpty() ? true : answers.dequeue();
   }
   void Message(QWidget*, const QString& text) override { messages << text; }
@@ -28,6 +35,8 @@ class ScriptedDialogs final : public Dialogs {
 
   QQueue<bool> answers;
   QStringList questions;
+  QList<QWidget*> question_parents;
+  QList<bool> parent_on_screen;  // whether each question's parent was on screen
   QStringList messages;
   QStringList errors;
   QStringList file_requests;

@@ -18,6 +18,7 @@
 
 #include "browser/demo_portal.h"
 #include "browser/gbk_qt.h"
+#include "browser/path_text.h"
 #include "crawl/page_host.h"
 #include "gui/application.h"
 #include "gui/main_window.h"
@@ -53,7 +54,7 @@ class WindowBlockE2eTest final : public QObject {
   }
 
   void verificationPagePausesTheCrawlAndContinueFinishesIt() {
-    quorvana::gui::Application app(dir_.path().toStdString());
+    quorvana::gui::Application app(quorvana::browser::QStringToPath(dir_.path()));
     app.Show();
     QTest::qWait(100);  // the start's restore check runs first, as before any click
     quorvana::gui::MainWindow& window = app.main_window();
@@ -65,7 +66,8 @@ class WindowBlockE2eTest final : public QObject {
 
     QTRY_VERIFY_WITH_TIMEOUT(window.session().IsPaused(), 60000);
     QVERIFY(!continue_button->isHidden());
-    QCOMPARE(window.StatusText(6),
+    // The request to act shows in full above the page.
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("infoMessageLabel"))->text(),
              QStringLiteral(u"网站要求验证：请在浏览器中完成验证，然后点击“继续”"));
     // The browser area holds the verification page, loaded again for the user.
     auto shown_text = [&window] {
@@ -80,7 +82,10 @@ class WindowBlockE2eTest final : public QObject {
     QTest::mouseClick(continue_button, Qt::LeftButton);
     QVERIFY(continue_button->isHidden());
     QTRY_VERIFY_WITH_TIMEOUT(!window.session().IsRunning(), 90000);
-    QCOMPARE(window.StatusText(6), QStringLiteral(u"第2页起没有搜索结果，搜索已经结束!"));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("statusMessageLabel"))->text(),
+             QStringLiteral(u"第2页起没有搜索结果，搜索已经结束!"));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("infoMessageLabel"))->text(),
+             QStringLiteral(u"第2页起没有搜索结果，搜索已经结束!"));
 
     quorvana::sampleportal::SamplePortal sample({}, {.companies_per_page = 2, .last_page = 1});
     const auto expected =

@@ -6,7 +6,8 @@
 //
 // --search sets the pace to 1 and clicks "搜索". --restore waits for the
 // restore question the window asks at start and clicks "是" (stderr:
-// "restore offered: K rows"); without a question within a few seconds it
+// "restore offered: K rows", also when the question says they were all
+// saved); without a question within a few seconds it
 // says "nothing to restore" and ends. Every row the table gets, restored
 // ones included, goes to FILE at once as an autosave line, so what a kill
 // leaves there is what the user saw. When the table holds N rows the driver
@@ -26,6 +27,7 @@
 #include <iostream>
 
 #include "browser/demo_portal.h"
+#include "browser/path_text.h"
 #include "gui/application.h"
 #include "gui/main_window.h"
 #include "results/results_table.h"
@@ -100,7 +102,7 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption restore(QStringLiteral("restore"));
   parser.addOptions({data_dir, rows, total, search, restore});
   parser.process(app);
-  const std::string folder = parser.value(data_dir).toLocal8Bit().toStdString();
+  const std::string folder = quorvana::browser::QStringToPath(parser.value(data_dir));
   const std::size_t row_total = parser.value(total).toULong();
   if (folder.empty() || !parser.isSet(rows) || row_total == 0 ||
       parser.isSet(search) == parser.isSet(restore)) {
@@ -114,8 +116,8 @@ int main(int argc, char* argv[]) {
   quorvana::gui::Application application(folder);
   quorvana::gui::MainWindow& window = application.main_window();
   quorvana::CrawlSession& session = window.session();
-  RowFile row_file(parser.value(rows).toLocal8Bit().toStdString(), session.results(), row_total,
-                   Child<QAbstractButton>(window, "stopButton"));
+  RowFile row_file(quorvana::browser::QStringToPath(parser.value(rows)), session.results(),
+                   row_total, Child<QAbstractButton>(window, "stopButton"));
   if (!row_file.ok()) {
     std::cerr << "cannot write the rows file\n";
     return 2;
@@ -146,8 +148,7 @@ int main(int argc, char* argv[]) {
       if (!box) return;
       answer->stop();
       asked = true;
-      const auto match =
-          QRegularExpression(QStringLiteral(u"恢复它的(\\d+)条名录")).match(box->text());
+      const auto match = QRegularExpression(QStringLiteral(u"它的(\\d+)条名录")).match(box->text());
       std::cerr << "restore offered: " << match.captured(1).toStdString() << " rows" << std::endl;
       for (QAbstractButton* button : box->buttons()) {
         if (box->buttonRole(button) == QMessageBox::YesRole) button->click();

@@ -1,8 +1,7 @@
 #include "gui/exports/export_commands.h"
 
-#include <QFile>
-
 #include "browser/gbk_qt.h"
+#include "browser/path_text.h"
 #include "gui/dialogs.h"
 #include "results/export_formats.h"
 #include "results/list_export.h"
@@ -12,8 +11,6 @@ namespace quorvana::gui {
 namespace {
 
 using browser::FromGbk;
-
-std::string FileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace
 
@@ -30,7 +27,7 @@ QString ExportCommands::DialogTitle() { return QStringLiteral("名录搜索结�
 QString ExportCommands::AskForFile(const QStringList& filters, int* filter_index) {
   FileDialogRequest request;
   request.title = DialogTitle();
-  request.folder = QFile::decodeName(data_folder_.c_str());
+  request.folder = browser::PathToQString(data_folder_);
   // Proposed before the dialog opens; the rows are counted after it closes.
   request.file_name = QString::fromStdString(ColumnListFileName(table_.RecordCount()));
   request.default_extension = QString::fromLatin1(kDefaultExportExtension);
@@ -58,7 +55,7 @@ bool ExportCommands::ExportColumnList() {
   QString path =
       AskForFile({FromGbk(shown.dialog_filter), QStringLiteral("All files(*.*)")}, nullptr);
   if (path.isEmpty()) return false;
-  WriteColumnList(FileSystemPath(path), table_, export_column_);
+  WriteColumnList(browser::QStringToPath(path), table_, export_column_);
   return true;
 }
 
@@ -70,7 +67,7 @@ bool ExportCommands::ExportAll() {
   int filter = 0;
   QString path = AskForFile(filters, &filter);
   if (path.isEmpty()) return false;
-  const std::string file = FileSystemPath(path);
+  const std::string file = browser::QStringToPath(path);
   PickAllRowsFormat(filter, file).write(file, table_);
   return true;
 }

@@ -1,10 +1,10 @@
 #include "gui/tools/tool_window.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QScreen>
 #include <QToolButton>
 
+#include "browser/path_text.h"
 #include "gui/command_guard.h"
 #include "gui/main_window.h"
 
@@ -12,7 +12,7 @@ namespace quorvana::gui {
 
 namespace {
 
-std::string FilePath(const QString& name) { return QFile::encodeName(name).toStdString(); }
+using browser::QStringToPath;
 
 }  // namespace
 
@@ -50,7 +50,7 @@ std::optional<ToolWindow::Files> ToolWindow::AskForFiles() {
   if (input.path.isEmpty()) return std::nullopt;
   const FileDialogAnswer output = dialogs_.SaveFile(this, save_dialog_);
   if (output.path.isEmpty()) return std::nullopt;
-  return Files{FilePath(input.path), FilePath(output.path)};
+  return Files{QStringToPath(input.path), QStringToPath(output.path)};
 }
 
 bool ToolWindow::RunGuarded(const std::function<void()>& work) {

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "browser/path_text.h"
 #include "io/error.h"
 #include "results/list_export.h"
 #include "scripted_dialogs.h"
@@ -135,7 +136,7 @@ class ExportCommandsTest final : public QObject {
     exports.ExportAll();
     QCOMPARE(dialogs.filters.value(2), QStringLiteral(u"Excel 工作簿 (*.xlsx)"));
     const quorvana::testing::XlsxSheet sheet =
-        quorvana::testing::ReadXlsxSheet(QFile::encodeName(path).toStdString());
+        quorvana::testing::ReadXlsxSheet(quorvana::browser::QStringToPath(path));
     QCOMPARE(sheet.rows, 2);
     QCOMPARE(QString::fromStdString(sheet.cells.at({1, 0}).text), QStringLiteral(u"甲公司"));
     QCOMPARE(sheet.cells.at({1, 2}).text, std::string("=1+1"));

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "browser/path_text.h"
 #include "browser/qt_crawl_timer.h"
 #include "fake_tray_icon_port.h"
 #include "gui/main_window.h"
@@ -283,7 +285,7 @@ class TrayControllerTest final : public QObject {
                  {"", {"http://acme.shop.a.example.com/"}});
     quorvana::gui::MainWindow window(
         dialogs, host, new QWidget,
-        quorvana::gui::MainWindowSetup{dir.path().toStdString() + "/", {}});
+        quorvana::gui::MainWindowSetup{quorvana::browser::QStringToPath(dir.path()) + "/", {}});
     auto fake = std::make_unique<FakeTrayIconPort>();
     FakeTrayIconPort* port = fake.get();
     TrayController tray(std::move(fake), window, [] {});
@@ -303,7 +305,8 @@ class TrayControllerTest final : public QObject {
     port->Click(QSystemTrayIcon::Trigger);
     QVERIFY(window.isVisible());
     QVERIFY(window.contact_poll().Enabled());  // the contact page's poll is still armed
-    QCOMPARE(window.StatusText(6), QStringLiteral(u"正在搜索..."));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("statusMessageLabel"))->text(),
+             QStringLiteral(u"正在搜索..."));
     QVERIFY(dialogs.errors.isEmpty());
   }
 };

@@ -1,12 +1,15 @@
-// The search bar of the main window as the core's SearchBarView.
+// The search bar under the toolbar (pace, "定时存盘", start page, portal,
+// keyword), and the window as the core's SearchBarView.
 //
 // Converts GBK <-> QString at this edge. The current result-page address is
 // not a widget: it lives here as a plain GBK string. The search bar's rules
-// (clamps, a new keyword starting at page 1) are SearchBarView's; the window
-// calls KeywordChanged when the user edits the keyword.
+// (clamps, a new keyword starting at page 1) are SearchBarView's; typing a
+// keyword follows them too. What the view shows outside the bar goes where it
+// belongs: the counts and the state message to the status bar, "搜索",
+// "终止" and "登陆" on the toolbar, messages to the plain message box.
 #pragma once
 
-#include <QPointer>
+#include <QFrame>
 #include <string>
 
 #include "crawl/search_bar_view.h"
@@ -14,34 +17,29 @@
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QSpinBox;
-class QWidget;
 
 namespace quorvana::gui {
 
 class Dialogs;
+class LenientSpinBox;
+class StatusBar;
 
-struct SearchBarWidgets {
-  QLineEdit* keyword = nullptr;
-  QComboBox* portal = nullptr;
-  QSpinBox* start_page = nullptr;
-  QCheckBox* autosave = nullptr;
-  QSpinBox* pace = nullptr;
-  QAbstractButton* search = nullptr;
-  QAbstractButton* stop = nullptr;
-  QAbstractButton* login = nullptr;
-  QLabel* page_count = nullptr;
-  QLabel* current_page = nullptr;
-  QLabel* record_count = nullptr;
-  QLabel* status_message = nullptr;
-  QWidget* window = nullptr;
-};
+class SearchBar final : public QFrame, public SearchBarView {
+  Q_OBJECT
 
-class SearchBarAdapter final : public SearchBarView {
  public:
-  SearchBarAdapter(const SearchBarWidgets& widgets, Dialogs& dialogs, std::string result_address);
+  // The toolbar's buttons that a search switches.
+  struct CrawlButtons {
+    QAbstractButton* search = nullptr;
+    QAbstractButton* stop = nullptr;
+    QAbstractButton* login = nullptr;
+  };
+
+  // `status` and `dialogs` must outlive the bar.
+  SearchBar(StatusBar& status, Dialogs& dialogs, std::string result_address,
+            QWidget* parent = nullptr);
+  void SetCrawlButtons(const CrawlButtons& buttons) { buttons_ = buttons; }
 
   std::string Keyword() const override;
   std::string ResultAddress() const override { return result_address_; }
@@ -67,9 +65,15 @@ class SearchBarAdapter final : public SearchBarView {
   void StorePace(int seconds) override;
 
  private:
-  SearchBarWidgets w_;
+  StatusBar& status_;
   Dialogs& dialogs_;
   std::string result_address_;
+  CrawlButtons buttons_;
+  LenientSpinBox* pace_ = nullptr;
+  QCheckBox* autosave_ = nullptr;
+  LenientSpinBox* start_page_ = nullptr;
+  QComboBox* portal_ = nullptr;
+  QLineEdit* keyword_ = nullptr;
 };
 
 }  // namespace quorvana::gui

@@ -1,0 +1,21 @@
+// The main window's commands whose action lives outside the window: the
+// exports, the list tools, the home page and the about box. The toolbar and
+// the results menu ask for them; the window runs the handler set for each.
+#pragma once
+
+namespace quorvana::gui {
+
+enum class WindowCommand {
+  kExportAll,
+  kExportPhones,
+  kExportMobiles,
+  kExportFaxes,
+  kExportWebSites,
+  kExportMemberCodes,
+  kFieldConverter,
+  kFaxTidier,
+  kHomePage,
+  kAbout,
+};
+
+}  // namespace quorvana::gui

@@ -618,6 +618,12 @@ void MainWindow::Search() {
   RunGuarded([this] { session_->StartSearch(); });
 }
 
+void MainWindow::BringToFront() {
+  showNormal();
+  raise();
+  activateWindow();
+}
+
 void MainWindow::OfferRestore() {
   JournalContents journal;
   if (!RunGuarded([&] { journal = session_->ReadJournal(); }) || !journal.Restorable()) return;

@@ -141,6 +141,10 @@ class MainWindow final : public QMainWindow {
   // once; No keeps its rows as a "|" list in the data folder and says where.
   void OfferRestore();
 
+  // Shows the window, not minimised, in front of the others: a later start
+  // of the program on the same data folder asks for this.
+  void BringToFront();
+
  signals:
   // The crawl paused on the page at `url` (shown as is); the user must act in the browser area.
   void crawlPaused(const QString& url);

@@ -2,7 +2,8 @@
 # Two crawls of the sample portal on one data folder, the second started
 # while the first runs: the second is refused at once (exit status 4, the
 # folder and the first one's process named) without touching the folder,
-# and the first ends with every row, its journal its own.
+# and the first ends with every row, its journal its own. The browser
+# engine's start-up reports stay off the first one's progress.
 #
 # usage: crawl_same_folder_e2e.sh CLI SAMPLEPORTAL WORKDIR
 set -eu
@@ -57,6 +58,8 @@ wait "$pid" || status=$?
 pid=
 [ "$status" -eq 0 ] || fail "the first crawl's exit status is $status"
 cmp "$work/expected.txt" "$work/first.txt" || fail "the first crawl's rows are not all there"
+! grep -E "WebEngineContext|graphics backend|Sandboxing disabled" "$work/first.err" ||
+  fail "the browser engine's start-up noise is on stderr"
 # Its journal is its own: a finished crawl leaves nothing to resume.
 status=0
 "$cli" crawl --demo --resume --data-dir "$work/data" 2>/dev/null || status=$?

@@ -51,7 +51,12 @@ Arguments ParseArguments(int argc, char** argv, const std::vector<std::string>& 
 std::string DataFolder(const Arguments& args) { return DataFolderFor(args.Get("data-dir")); }
 
 std::unique_ptr<DataFolderLock> LockDataFolder(const std::string& data_folder) {
-  auto lock = std::make_unique<DataFolderLock>(data_folder);
+  std::unique_ptr<DataFolderLock> lock;
+  try {
+    lock = std::make_unique<DataFolderLock>(data_folder);
+  } catch (const Error& e) {
+    throw Error(text::Utf8ToGbk(data_folder + DataFolderLock::kFileName) + ": " + e.what());
+  }
   if (!lock->held()) throw FolderInUse{DataFolderInUseMessage(data_folder, lock->holder())};
   return lock;
 }

@@ -8,13 +8,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
-#include "settings/data_folder.h"
 
 namespace {
 
@@ -53,7 +53,16 @@ void PrintHelp(const std::vector<std::unique_ptr<Command>>& commands, std::ostre
 // Becomes quorvana-crawl with the same arguments; returns only when it
 // cannot start.
 int RunCrawlProgram(char** argv) {
-  const std::string path = quorvana::ExecutableFolder() + "quorvana-crawl";
+  // From this program's own folder only, never from the working folder that
+  // ExecutableFolder() falls back to.
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) {
+    std::cerr << kProgram << " crawl: cannot find this program's folder: " << error.message()
+              << "\n";
+    return quorvana::cli::kExitFailure;
+  }
+  const std::string path = (self.parent_path() / "quorvana-crawl").string();
   argv[0] = const_cast<char*>(path.c_str());
   ::execv(path.c_str(), argv);
   std::cerr << kProgram << " crawl: cannot start " << path << ": " << std::strerror(errno) << "\n";

@@ -1,8 +1,14 @@
 #include "cli/cli_command.h"
 
 #include <algorithm>
+#include <cstring>
+#include <exception>
+#include <ostream>
 
+#include "io/data_folder_lock.h"
+#include "io/error.h"
 #include "settings/data_folder.h"
+#include "text/encoding.h"
 
 namespace quorvana::cli {
 
@@ -43,5 +49,44 @@ Arguments ParseArguments(int argc, char** argv, const std::vector<std::string>& 
 }
 
 std::string DataFolder(const Arguments& args) { return DataFolderFor(args.Get("data-dir")); }
+
+std::unique_ptr<DataFolderLock> LockDataFolder(const std::string& data_folder) {
+  std::unique_ptr<DataFolderLock> lock;
+  try {
+    lock = std::make_unique<DataFolderLock>(data_folder);
+  } catch (const Error& e) {
+    throw Error(text::Utf8ToGbk(data_folder + DataFolderLock::kFileName) + ": " + e.what());
+  }
+  if (!lock->held()) throw FolderInUse{DataFolderInUseMessage(data_folder, lock->holder())};
+  return lock;
+}
+
+int RunCommand(const char* program, Command& command, int argc, char** argv, std::ostream& out,
+               std::ostream& err) {
+  const std::string name = std::string(program) + " " + command.Name() + ": ";
+  try {
+    for (int i = 0; i < argc; ++i) {
+      if (std::strcmp(argv[i], "--help") == 0) {
+        out << command.Help() << "\n";
+        return kExitOk;
+      }
+    }
+    auto args = ParseArguments(argc, argv, command.Flags(), command.Options());
+    return command.Run(args, out, err);
+  } catch (const UsageError& e) {
+    err << name << e.message << "\n";
+    return kExitUsage;
+  } catch (const FolderInUse& e) {
+    err << name << e.message << "\n";
+    return kExitInUse;
+  } catch (const Error& e) {
+    // Core messages are GBK.
+    err << name << text::GbkToUtf8(e.what()) << "\n";
+    return kExitFailure;
+  } catch (const std::exception& e) {
+    err << name << e.what() << "\n";
+    return kExitFailure;
+  }
+}
 
 }  // namespace quorvana::cli

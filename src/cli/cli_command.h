@@ -2,19 +2,25 @@
 //
 // Arguments and terminal output are UTF-8; the core works in GBK, so commands
 // convert at this edge. Exit status: 0 success, 1 failure of the work (file
-// errors...), 2 bad usage (unknown portal, missing argument).
+// errors...), 2 bad usage (unknown portal, missing argument), 4 the data
+// folder in use by another program.
 #pragma once
 
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "io/data_folder_lock.h"
 
 namespace quorvana::cli {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+// 3 is crawl's: the portal refused to go on.
+inline constexpr int kExitInUse = 4;
 
 // Options "--name value" / "--flag" and positional arguments, in order.
 struct Arguments {
@@ -36,6 +42,11 @@ struct UsageError {
   std::string message;
 };
 
+// Another program holds the data folder (kExitInUse).
+struct FolderInUse {
+  std::string message;
+};
+
 class Command {
  public:
   virtual ~Command() = default;
@@ -51,5 +62,14 @@ class Command {
 
 // The data folder for --data-dir / QUORVANA_DATA_DIR.
 std::string DataFolder(const Arguments& args);
+
+// A command that writes into `data_folder` holds its lock while it runs.
+// Throws FolderInUse when another program holds it.
+std::unique_ptr<DataFolderLock> LockDataFolder(const std::string& data_folder);
+
+// Runs `command` over the arguments after its name, as `program` (for the
+// messages): --help, the parsing, the errors and their exit statuses.
+int RunCommand(const char* program, Command& command, int argc, char** argv, std::ostream& out,
+               std::ostream& err);
 
 }  // namespace quorvana::cli

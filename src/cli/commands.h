@@ -14,7 +14,10 @@ std::unique_ptr<Command> MakeConvertCommand();
 std::unique_ptr<Command> MakeTidyFaxCommand();
 std::unique_ptr<Command> MakeHarvestCommand();
 std::unique_ptr<Command> MakeReadContactCommand();
-// Only with the GUI library (QUORVANA_HAVE_CRAWL): it drives the browser.
+// Only with the GUI library (QUORVANA_HAVE_CRAWL): it drives the browser,
+// so it runs in a program of its own, quorvana-crawl.
 std::unique_ptr<Command> MakeCrawlCommand();
+// Its help, for quorvana-cli's list without the browser.
+const char* CrawlHelp();
 
 }  // namespace quorvana::cli

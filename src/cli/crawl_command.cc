@@ -7,7 +7,8 @@
 // already written stays; a second one ends at once. With --exports, the
 // table is written at the end through the window's export functions. The
 // only command that needs Qt (the browser library, no widgets), so it lives
-// in its own library; the process set-up is browser::HeadlessSession.
+// in its own library and program (quorvana-crawl, which quorvana-cli runs);
+// the process set-up is browser::HeadlessSession.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,53 +91,7 @@ void WriteExports(const std::string& folder, const ResultsTable& table) {
 class CrawlCommand final : public Command {
  public:
   const char* Name() const override { return "crawl"; }
-  const char* Help() const override {
-    return "crawl --portal NAME --keyword TEXT [--start P] [--pace S] [--pages N]\n"
-           "      [--out FILE] [--demo] [--demo-log FILE] [--save-settings]\n"
-           "      [--exports DIR] [--new-only] [--load-images] [--pace-jitter]\n"
-           "      [--proxy URL|none] [--log FILE] [--until-empty K | --no-end-detection]\n"
-           "      [--on-block stop|wait] [--block-retries N]\n"
-           "crawl --resume [--out FILE] [--demo] [--demo-log FILE] [--save-settings]\n"
-           "      [--exports DIR] [--new-only] [--load-images] [--pace-jitter]\n"
-           "      [--proxy URL|none] [--log FILE] [--until-empty K | --no-end-detection]\n"
-           "      [--on-block stop|wait] [--block-retries N]\n"
-           "      crawl N result pages (default 1) from page P (default 1) at one page\n"
-           "      per S seconds (default 8) in the browser engine, without a window;\n"
-           "      write each row as it is read, its nine fields joined by \";\" (GBK,\n"
-           "      CR LF), to FILE (default stdout); progress on stderr. Ctrl-C stops\n"
-           "      after the page being read, keeping every row; a second Ctrl-C ends\n"
-           "      at once. --demo crawls the sample portal on this machine (its\n"
-           "      request log to --demo-log). The window's settings file is left\n"
-           "      alone unless --save-settings is given. --exports DIR: when the crawl\n"
-           "      ends (also by Ctrl-C), write every row read into the existing folder\n"
-           "      DIR as the window's exports do: list.txt (\"|\" list), records.csv,\n"
-           "      records.xlsx (Excel workbook), column1.txt ... column5.txt (telephone,\n"
-           "      mobile, fax, web site, member code). Pages are loaded as text: no\n"
-           "      images, media or fonts unless --load-images. As root, set\n"
-           "      QTWEBENGINE_DISABLE_SANDBOX=1 (the browser's sandbox cannot start).\n"
-           "      Every row also goes, as it is read, to the crawl journal in the data\n"
-           "      folder (crawl-journal.dat). --resume: go on with the crawl that the\n"
-           "      journal holds, cut short by a crash or a kill: portal, keyword, pace\n"
-           "      and pages come from it; its rows go out first (to FILE and the\n"
-           "      exports), then the crawl continues where it stood; with no such crawl,\n"
-           "      say so and exit 1. --new-only: pass over the contact pages of\n"
-           "      companies that gave a row in an earlier crawl (known-companies.txt in\n"
-           "      the data folder). --until-empty K (default 3): K result pages in a\n"
-           "      row that list no company end the crawl, as the end of the results;\n"
-           "      --no-end-detection (or K 0) walks on. A page the portal refuses\n"
-           "      (HTTP 403, 429, 503 or a verification page) pauses the crawl: --on-block stop\n"
-           "      (default) ends it with exit status 3, the journal standing at that\n"
-           "      page for --resume; --on-block wait loads it again after a wait that\n"
-           "      starts at the pace and doubles up to 10 minutes, at most N times\n"
-           "      (--block-retries, default 5), then ends as stop does. --pace-jitter:\n"
-           "      each pace wait is longer by a random 0-50 %. --proxy URL: every page goes "
-           "through the proxy\n"
-           "      (http://[user:password@]host:port or socks5://[user:password@]host:port);\n"
-           "      --proxy none: no proxy whatever the options file says. --log FILE: one\n"
-           "      line per page (default crawl.log in the data folder). The options file\n"
-           "      crawl-options.conf in the data folder (end_after_empty_pages,\n"
-           "      pace_jitter, proxy, load_images) is read first; flags override it.";
-  }
+  const char* Help() const override { return CrawlHelp(); }
   std::vector<std::string> Flags() const override {
     return {"demo",        "save-settings", "resume",          "new-only",
             "load-images", "pace-jitter",   "no-end-detection"};
@@ -204,6 +159,8 @@ class CrawlCommand final : public Command {
       }
     }
     setup.data_folder = DataFolder(args);
+    // Before the journal is read: another crawl on this folder would start it anew.
+    const auto lock = LockDataFolder(setup.data_folder);
     setup.hosts = LoadPortalHosts(setup.data_folder);
     const CrawlOptions options = LoadCrawlOptions(CrawlOptionsPath(setup.data_folder));
     if (!proxy_flag && !options.proxy.empty()) proxy = ParseProxyAddress(options.proxy);

@@ -1,16 +1,26 @@
 // quorvana-cli: the batch front end over the same core as the window.
+//
+// Only the core is linked: a command over a list or an address must not pay
+// for loading the browser engine. crawl, which needs the engine, is the
+// program quorvana-crawl beside this one; the process becomes it (same pid,
+// terminal, signals and exit status).
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cli/commands.h"
-#include "io/error.h"
-#include "text/encoding.h"
 
 namespace {
 
 using quorvana::cli::Command;
+
+constexpr const char* kProgram = "quorvana-cli";
 
 std::vector<std::unique_ptr<Command>> AllCommands() {
   std::vector<std::unique_ptr<Command>> commands;
@@ -20,9 +30,6 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   commands.push_back(quorvana::cli::MakeTidyFaxCommand());
   commands.push_back(quorvana::cli::MakeHarvestCommand());
   commands.push_back(quorvana::cli::MakeReadContactCommand());
-#ifdef QUORVANA_HAVE_CRAWL
-  commands.push_back(quorvana::cli::MakeCrawlCommand());
-#endif
   return commands;
 }
 
@@ -34,7 +41,34 @@ void PrintHelp(const std::vector<std::unique_ptr<Command>>& commands, std::ostre
          "program's folder), where the settings, autosave.txt and portals.conf live.\n\n"
          "Commands:\n";
   for (const auto& c : commands) out << "  " << c->Help() << "\n";
+#ifdef QUORVANA_HAVE_CRAWL
+  out << "  " << quorvana::cli::CrawlHelp() << "\n";
+#endif
+  out << "\nExit status: 0 done, 1 failed, 2 bad usage, 3 crawl stopped by the portal's\n"
+         "refusal, 4 the data folder is in use by another program (a window or a\n"
+         "crawl); the commands that only read it run all the same.\n";
 }
+
+#ifdef QUORVANA_HAVE_CRAWL
+// Becomes quorvana-crawl with the same arguments; returns only when it
+// cannot start.
+int RunCrawlProgram(char** argv) {
+  // From this program's own folder only, never from the working folder that
+  // ExecutableFolder() falls back to.
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) {
+    std::cerr << kProgram << " crawl: cannot find this program's folder: " << error.message()
+              << "\n";
+    return quorvana::cli::kExitFailure;
+  }
+  const std::string path = (self.parent_path() / "quorvana-crawl").string();
+  argv[0] = const_cast<char*>(path.c_str());
+  ::execv(path.c_str(), argv);
+  std::cerr << kProgram << " crawl: cannot start " << path << ": " << std::strerror(errno) << "\n";
+  return quorvana::cli::kExitFailure;
+}
+#endif
 
 }  // namespace
 
@@ -45,30 +79,16 @@ int main(int argc, char** argv) {
     PrintHelp(commands, std::cout);
     return argc < 2 ? quorvana::cli::kExitUsage : quorvana::cli::kExitOk;
   }
+#ifdef QUORVANA_HAVE_CRAWL
+  if (std::strcmp(argv[1], "crawl") == 0) {
+    std::cout.flush();
+    return RunCrawlProgram(argv);
+  }
+#endif
   for (const auto& c : commands) {
     if (std::strcmp(argv[1], c->Name()) != 0) continue;
-    try {
-      for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-          std::cout << c->Help() << "\n";
-          return quorvana::cli::kExitOk;
-        }
-      }
-      auto args = quorvana::cli::ParseArguments(argc - 2, argv + 2, c->Flags(), c->Options());
-      return c->Run(args, std::cout, std::cerr);
-    } catch (const quorvana::cli::UsageError& e) {
-      std::cerr << "quorvana-cli " << c->Name() << ": " << e.message << "\n";
-      return quorvana::cli::kExitUsage;
-    } catch (const quorvana::Error& e) {
-      // Core messages are GBK.
-      std::cerr << "quorvana-cli " << c->Name() << ": " << quorvana::text::GbkToUtf8(e.what())
-                << "\n";
-      return quorvana::cli::kExitFailure;
-    } catch (const std::exception& e) {
-      std::cerr << "quorvana-cli " << c->Name() << ": " << e.what() << "\n";
-      return quorvana::cli::kExitFailure;
-    }
+    return quorvana::cli::RunCommand(kProgram, *c, argc - 2, argv + 2, std::cout, std::cerr);
   }
-  std::cerr << "quorvana-cli: unknown command '" << argv[1] << "' (see --help)\n";
+  std::cerr << kProgram << ": unknown command '" << argv[1] << "' (see --help)\n";
   return quorvana::cli::kExitUsage;
 }

@@ -1,12 +1,21 @@
 #include "gui/application.h"
 
+#include <unistd.h>
+
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -29,6 +38,7 @@
 #include "gui/tray/program_icon.h"
 #include "gui/tray/system_tray_icon_port.h"
 #include "gui/tray/tray_controller.h"
+#include "io/data_folder_lock.h"
 #include "io/error.h"
 #include "portals/portal_profile.h"
 #include "results/list_export.h"
@@ -55,7 +65,85 @@ QSet<QString> LoginHosts(const PortalHosts& hosts) {
   return result;
 }
 
+// What a later start sends, and the answer of the window that came forward.
+constexpr char kFrontRequest[] = "front\n";
+constexpr char kFrontAnswer[] = "ok\n";
+
 }  // namespace
+
+DataFolderClaim::DataFolderClaim(const std::string& data_folder)
+    : data_folder_(data_folder), lock_(std::make_unique<DataFolderLock>(data_folder)) {
+  if (!lock_->held()) return;
+  server_ = std::make_unique<QLocalServer>();
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  const QString name = ServerName(data_folder);
+  // Under the lock a socket of that name can only be one a killed window left.
+  QLocalServer::removeServer(name);
+  if (!server_->listen(name)) {
+    // The window still works; a later start then says the folder is in use.
+    server_.reset();
+    return;
+  }
+  QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+      QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+      QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+        // A request is one short line; anything else is not ours.
+        if (!socket->canReadLine()) {
+          if (socket->bytesAvailable() > 64) socket->abort();
+          return;
+        }
+        const QByteArray line = socket->readLine(64);
+        if (line == kFrontRequest && bring_to_front_) bring_to_front_();
+        socket->write(kFrontAnswer);
+        socket->disconnectFromServer();
+      });
+    }
+  });
+}
+
+DataFolderClaim::~DataFolderClaim() = default;
+
+bool DataFolderClaim::held() const { return lock_->held(); }
+
+void DataFolderClaim::OnLaterStart(std::function<void()> bring_to_front) {
+  bring_to_front_ = std::move(bring_to_front);
+}
+
+bool DataFolderClaim::HandOver() const {
+  const QString name = ServerName(data_folder_);
+  // The holder may be a window still starting (lock taken, not yet
+  // listening) or a crawl without a window; try for a while, bounded.
+  QDeadlineTimer deadline(kHandOverLimitMs);
+  while (!deadline.hasExpired()) {
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (socket.waitForConnected(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
+      socket.write(kFrontRequest);
+      if (!socket.waitForBytesWritten(1000)) return false;
+      // The answer comes once the window's event loop runs; the request
+      // stays in the socket until then, so a slow answer is no failure.
+      socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+      return true;
+    }
+    QThread::msleep(100);
+  }
+  return false;
+}
+
+std::string DataFolderClaim::InUseMessage() const {
+  return DataFolderInUseMessage(data_folder_, lock_->holder());
+}
+
+QString DataFolderClaim::ServerName(const std::string& data_folder) {
+  const QString path = QString::fromLocal8Bit(data_folder.c_str());
+  const QString real = QFileInfo(path).canonicalFilePath();
+  const QByteArray hash =
+      QCryptographicHash::hash((real.isEmpty() ? path : real).toUtf8(), QCryptographicHash::Sha256)
+          .toHex()
+          .left(20);
+  return QStringLiteral("quorvana-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
+}
 
 Application::Application(const std::string& data_dir_option) {
   QApplication::setApplicationName(QStringLiteral("quorvana"));
@@ -192,6 +280,10 @@ Application::~Application() {
   main_window_.reset();
   page_host_.reset();
   profile_.reset();
+}
+
+void Application::AnswerLaterStarts(DataFolderClaim& claim) {
+  claim.OnLaterStart([this] { main_window_->BringToFront(); });
 }
 
 void Application::Show() {

@@ -9,14 +9,20 @@
 // reverse: tray, windows, then the page host (its page), then the profile.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "gui/qt_dialogs.h"
 #include "portals/portal_hosts.h"
 
+class QLocalServer;
 class QWebEngineProfile;
 class QWebEngineView;
+
+namespace quorvana {
+class DataFolderLock;
+}  // namespace quorvana
 
 namespace quorvana::browser {
 class LoginCookieKeeper;
@@ -33,6 +39,43 @@ class MainWindow;
 class MakerCommands;
 class TrayController;
 
+// One window per data folder, the desktop way. The first program on a
+// folder holds its lock (DataFolderLock) and, when it is a window, listens on
+// a local socket named after the folder's real path; a window started later
+// on the same folder asks that one to come to the front and ends. The lock
+// dies with its holder, and a socket a killed window left is replaced.
+class DataFolderClaim final {
+ public:
+  // The longest a later start tries to reach the window holding the folder.
+  static constexpr int kHandOverLimitMs = 5000;
+
+  // Takes the lock of `data_folder` (ends in "/"). Throws Error when its
+  // lock file cannot be opened.
+  explicit DataFolderClaim(const std::string& data_folder);
+  ~DataFolderClaim();
+  DataFolderClaim(const DataFolderClaim&) = delete;
+  DataFolderClaim& operator=(const DataFolderClaim&) = delete;
+
+  bool held() const;
+  // Held: `bring_to_front` runs whenever a later start on the folder asks.
+  void OnLaterStart(std::function<void()> bring_to_front);
+  // Not held: asks the window that holds the folder to come to the front;
+  // false when none answered (a crawl of quorvana-cli holds it).
+  bool HandOver() const;
+  // Not held: "data folder DIR is in use by process N".
+  std::string InUseMessage() const;
+
+  // The local socket's name for `data_folder`: the same for every spelling
+  // of the folder, one per user.
+  static QString ServerName(const std::string& data_folder);
+
+ private:
+  std::string data_folder_;
+  std::unique_ptr<DataFolderLock> lock_;
+  std::unique_ptr<QLocalServer> server_;
+  std::function<void()> bring_to_front_;
+};
+
 class Application final {
  public:
   // `data_dir_option`: the --data-dir value, empty when not given.
@@ -45,6 +88,9 @@ class Application final {
   void Show();
 
   MainWindow& main_window() { return *main_window_; }
+  // The window comes to the front whenever a later start on the data folder
+  // asks `claim` (which must outlive this).
+  void AnswerLaterStarts(DataFolderClaim& claim);
   const std::string& data_folder() const { return data_folder_; }
 
  private:

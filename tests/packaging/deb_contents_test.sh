@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the Debian package from the build tree into a temporary folder and
-# checks what a user gets: the three programs in /usr/bin side by side (the
-# window starts the sample portal from its own folder), the desktop entry,
-# the icon at every theme size as a PNG of that size, the README, and the
-# run-time dependencies that linking alone does not show.
+# checks what a user gets: the programs in /usr/bin side by side (the
+# window starts the sample portal from its own folder, quorvana-cli its
+# crawl), the desktop entry, the icon at every theme size as a PNG of that
+# size, the README, and the run-time dependencies that linking alone does
+# not show.
 # Usage: deb_contents_test.sh BUILD_DIR. Exits 77 (skipped) without cpack or
 # dpkg-deb.
 set -euo pipefail
@@ -26,7 +27,7 @@ fail() { echo "FAIL: $*"; failed=1; }
 
 dpkg-deb --contents "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
 expected=(
-  /usr/bin/quorvana /usr/bin/quorvana-cli /usr/bin/quorvana-sampleportal
+  /usr/bin/quorvana /usr/bin/quorvana-cli /usr/bin/quorvana-crawl /usr/bin/quorvana-sampleportal
   /usr/share/applications/quorvana.desktop /usr/share/doc/quorvana/README.md
 )
 for size in 16 22 24 32 48 64 128 256; do
@@ -49,7 +50,7 @@ for size in 16 22 24 32 48 64 128 256; do
     awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')"
   [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "$png is ${w}x${h}, not ${size}x${size}"
 done
-for program in quorvana quorvana-cli quorvana-sampleportal; do
+for program in quorvana quorvana-cli quorvana-crawl quorvana-sampleportal; do
   [ -x "$work/root/usr/bin/$program" ] || fail "/usr/bin/$program is not executable"
 done
 

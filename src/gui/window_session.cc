@@ -183,7 +183,7 @@ void WindowSession::OfferRestore() {
   JournalContents journal;
   if (!RunGuarded([&] { journal = session_->ReadJournal(); })) return;
   // A crawl whose rows were all saved is still worth going on with.
-  if (!journal.Restorable() && !journal.rows_saved) return;
+  if (!journal.Restorable()) return;
   const QString question =
       journal.rows_saved
           ? QStringLiteral(

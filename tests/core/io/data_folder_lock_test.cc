@@ -1,5 +1,6 @@
 #include "io/data_folder_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -29,11 +30,21 @@ class LockHolder {
       DataFolderLock lock(folder);
       long reported = lock.held() ? ::getpid() : -1;
       if (grandchild) {
+        // Told only once the program runs: until its exec, the forked copy
+        // holds every descriptor, close-on-exec or not.
+        int exec_done[2];
+        if (::pipe2(exec_done, O_CLOEXEC) != 0) ::_exit(126);
         const pid_t sleeper = ::fork();
         if (sleeper == 0) {
+          ::close(exec_done[0]);
           ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
           ::_exit(127);
         }
+        ::close(exec_done[1]);
+        char byte;
+        while (::read(exec_done[0], &byte, 1) > 0) {
+        }
+        ::close(exec_done[0]);
         reported = lock.held() ? sleeper : -1;
       }
       const ssize_t ignored = ::write(ready[1], &reported, sizeof reported);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/directory_command.h"
 #include "io/error.h"
 #include "text/encoding.h"
 
@@ -20,6 +21,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   commands.push_back(quorvana::cli::MakeTidyFaxCommand());
   commands.push_back(quorvana::cli::MakeHarvestCommand());
   commands.push_back(quorvana::cli::MakeReadContactCommand());
+  commands.push_back(quorvana::cli::MakeDirectoryCommand());
 #ifdef QUORVANA_HAVE_CRAWL
   commands.push_back(quorvana::cli::MakeCrawlCommand());
 #endif

@@ -140,10 +140,13 @@ struct PhoneReader::Impl {
   }
 };
 
-PhoneReader::PhoneReader() : impl_(std::make_unique<Impl>()) {}
+// libphonenumber builds its tables on first use; a reader that reads no
+// number (a search, a count) never pays for that.
+PhoneReader::PhoneReader() = default;
 PhoneReader::~PhoneReader() = default;
 
 PhoneInfo PhoneReader::Read(std::string_view gbk_text) {
+  if (!impl_) impl_ = std::make_unique<Impl>();
   PlainNumber plain;
   if (!ReadPlainNumber(gbk_text, &plain)) return impl_->Parse(gbk_text, nullptr);
   std::string shape;

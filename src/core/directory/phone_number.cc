@@ -104,8 +104,14 @@ std::string ForLibphonenumber(std::string_view gbk_text) {
   return text::GbkToUtf8(text);
 }
 
+// Whether libphonenumber's parse reads the national digits of one way of
+// writing as ReadPlainNumber does.
+struct FormAnswer {
+  bool plain = false;
+};
+
+// What one national number's start and length say.
 struct ShapeAnswer {
-  bool plain = false;  // libphonenumber reads the national digits as we do
   PhoneType type = PhoneType::kNone;
   bool valid = false;
   std::string place;
@@ -117,6 +123,7 @@ struct PhoneReader::Impl {
   const PhoneNumberUtil& util = *PhoneNumberUtil::GetInstance();
   PhoneNumberOfflineGeocoder geocoder;
   icu::Locale chinese{"zh"};
+  std::unordered_map<std::string, FormAnswer> forms;
   std::unordered_map<std::string, ShapeAnswer> shapes;
 
   // The whole parse; `national` receives libphonenumber's national digits.
@@ -145,28 +152,56 @@ struct PhoneReader::Impl {
 PhoneReader::PhoneReader() = default;
 PhoneReader::~PhoneReader() = default;
 
+PhoneInfo PhoneReader::ReadWhole(std::string_view gbk_text) {
+  if (!impl_) impl_ = std::make_unique<Impl>();
+  return impl_->Parse(gbk_text, nullptr);
+}
+
 PhoneInfo PhoneReader::Read(std::string_view gbk_text) {
   if (!impl_) impl_ = std::make_unique<Impl>();
   PlainNumber plain;
-  if (!ReadPlainNumber(gbk_text, &plain)) return impl_->Parse(gbk_text, nullptr);
+  // A national number of 16 digits or more is no Chinese number; let the
+  // whole parse say what it is.
+  if (!ReadPlainNumber(gbk_text, &plain) || plain.national.size() > 15) {
+    return impl_->Parse(gbk_text, nullptr);
+  }
+  // The way of writing: checked once against the whole parse.
+  std::string form;
+  form.push_back(plain.form);
+  form.push_back(static_cast<char>(plain.digits.size()));
+  form.append(plain.national, 0, 3);
+  auto found_form = impl_->forms.find(form);
+  if (found_form == impl_->forms.end()) {
+    std::string national;
+    PhoneInfo info = impl_->Parse(gbk_text, &national);
+    const bool plain_form =
+        !info.e164.empty() && info.extension.empty() && national == plain.national;
+    impl_->forms.emplace(std::move(form), FormAnswer{plain_form});
+    return info;
+  }
+  if (!found_form->second.plain) return impl_->Parse(gbk_text, nullptr);
+
+  // Type, validity and place by the number's start, asked of libphonenumber
+  // without its text parse, which costs most.
   std::string shape;
-  shape.reserve(12);
-  shape.push_back(plain.form);
-  shape.push_back(static_cast<char>(plain.digits.size() & 0x7F));
+  shape.push_back(static_cast<char>(plain.national.size()));
   shape.append(plain.national, 0, 7);
   auto found = impl_->shapes.find(shape);
   if (found == impl_->shapes.end()) {
-    std::string national;
-    PhoneInfo info = impl_->Parse(gbk_text, &national);
+    PhoneNumber number;
+    number.set_country_code(86);
+    number.set_national_number(std::stoull(plain.national));
     ShapeAnswer answer;
-    answer.plain = !info.e164.empty() && info.extension.empty() && national == plain.national;
-    answer.type = info.type;
-    answer.valid = info.valid;
-    answer.place = info.place;
-    impl_->shapes.emplace(std::move(shape), std::move(answer));
-    return info;
+    const PhoneNumberUtil::PhoneNumberType type = impl_->util.GetNumberType(number);
+    answer.type = TypeOf(type);
+    // A number of the one region of +86 is valid exactly when its type is known.
+    answer.valid = type != PhoneNumberUtil::UNKNOWN;
+    if (answer.valid) {
+      answer.place =
+          text::Utf8ToGbk(impl_->geocoder.GetDescriptionForValidNumber(number, impl_->chinese));
+    }
+    found = impl_->shapes.emplace(std::move(shape), std::move(answer)).first;
   }
-  if (!found->second.plain) return impl_->Parse(gbk_text, nullptr);
   PhoneInfo info;
   info.e164 = "+86" + plain.national;
   info.type = found->second.type;

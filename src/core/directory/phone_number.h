@@ -5,15 +5,16 @@
 // and its place from the offline geocoder in Chinese ("广东省深圳市"). The
 // text itself is never changed; callers keep it next to what is read here.
 //
-// libphonenumber costs some 60 us a number, far too much for a million-row
-// import, while type, validity and place depend only on the start of the
-// number. So a plain number (digits with "+", blanks, "-", "(", ")" or ".")
-// is reduced here to its national digits, and numbers of one shape (the way
-// it was written, its length and its first seven national digits) share the
-// answer of the first such number parsed; a shape where libphonenumber reads
-// the digits differently than this reduction is always parsed whole, and so is
-// any text with other characters (extensions, letters, two numbers). Not
-// thread-safe; one reader per thread.
+// libphonenumber costs some 45 us a number, far too much for a million-row
+// import; most of it is the parse of the text. So a plain number (digits with
+// "+", blanks, "-", "(", ")" or ".") is reduced here to its national digits.
+// Each way of writing one (prefix, digit count, first national digits) is
+// checked once against libphonenumber's parse, and where that reads the
+// digits otherwise, every such number is parsed whole, as is any text with
+// other characters (extensions, letters, two numbers). Type, validity and
+// place are asked of libphonenumber from the national digits, once for all
+// numbers of the same length and first seven digits: no part of its metadata
+// or geocoder looks further. Not thread-safe; one reader per thread.
 #pragma once
 
 #include <memory>
@@ -42,6 +43,9 @@ class PhoneReader {
   PhoneReader& operator=(const PhoneReader&) = delete;
 
   PhoneInfo Read(std::string_view gbk_text);
+  // Read through libphonenumber's parse alone, with no shortcut: what Read
+  // must agree with.
+  PhoneInfo ReadWhole(std::string_view gbk_text);
 
  private:
   struct Impl;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 
 #include "directory_test_rows.h"
@@ -49,7 +50,7 @@ class PhoneReaderTest : public ::testing::TestWithParam<PhoneCase> {};
 TEST_P(PhoneReaderTest, ReadsTheNumber) {
   const PhoneCase& c = GetParam();
   PhoneReader reader;
-  // The first read parses whole; the second may come from the shape cache.
+  // The first read parses whole; the second may take the shortcut.
   for (int round = 0; round < 2; ++round) {
     const PhoneInfo info = reader.Read(Gbk(c.text));
     EXPECT_EQ(info.e164, c.e164) << c.text;
@@ -62,27 +63,28 @@ TEST_P(PhoneReaderTest, ReadsTheNumber) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, PhoneReaderTest, ::testing::ValuesIn(kPhoneCases));
 
-// Numbers of one shape answered from the cache read as a whole parse does.
+// Numbers read by the shortcut read as the whole parse does, a prefix with
+// different digits after it included.
 TEST(PhoneReader, ShapeCacheAgreesWithWholeParses) {
   const char* const forms[] = {"0%s-%s", "+86 %s %s", "%s%s"};
   const char* const starts[] = {"755", "10",  "21", "571", "769", "139", "150",
                                 "186", "400", "95", "3",   "0",   "1"};
   PhoneReader cached;
+  std::mt19937 random(3);
   int compared = 0;
   for (const char* form : forms) {
     for (const char* start : starts) {
-      for (int n = 0; n < 6; ++n) {
-        char subscriber[16];
-        std::snprintf(subscriber, sizeof subscriber, "%0*d", 4 + n, 2345671 * (n + 3) % 100000000);
+      for (int n = 0; n < 10; ++n) {
+        std::string subscriber;
+        for (int i = 4 + n % 7; i > 0; --i) subscriber += static_cast<char>('0' + random() % 10);
         char text[48];
-        std::snprintf(text, sizeof text, form, start, subscriber);
-        PhoneReader whole;
-        EXPECT_EQ(cached.Read(text), whole.Read(text)) << text;
+        std::snprintf(text, sizeof text, form, start, subscriber.c_str());
+        EXPECT_EQ(cached.Read(text), cached.ReadWhole(text)) << text;
         ++compared;
       }
     }
   }
-  EXPECT_GT(compared, 200);
+  EXPECT_GT(compared, 300);
 }
 
 TEST(PhoneMergeKey, IsTheE164FormElseTheDigits) {

@@ -36,12 +36,14 @@ const char* const kMigrations[] = {
     "  reads INTEGER NOT NULL);"
     "CREATE INDEX companies_by_first_seen ON companies(first_seen);"
     "CREATE TABLE sources ("
-    // page: the contact page's address, x'' for a row from a list.
+    // page: the contact page's address, x'' for a row from a list. The nine
+    // fields are NULL and as_company 1 while they are exactly the company's
+    // (a company's first read, until the company changes): that halves the
+    // file of a directory that holds mostly companies read once.
     "  id INTEGER PRIMARY KEY, company INTEGER NOT NULL, portal BLOB NOT NULL,"
     "  keyword BLOB NOT NULL, page BLOB NOT NULL, seen INTEGER NOT NULL,"
-    "  company_name BLOB NOT NULL, contact BLOB NOT NULL, phone BLOB NOT NULL,"
-    "  mobile BLOB NOT NULL, fax BLOB NOT NULL, web_site BLOB NOT NULL,"
-    "  member_code BLOB NOT NULL, post_code BLOB NOT NULL, address BLOB NOT NULL);"
+    "  as_company INTEGER NOT NULL, company_name BLOB, contact BLOB, phone BLOB, mobile BLOB,"
+    "  fax BLOB, web_site BLOB, member_code BLOB, post_code BLOB, address BLOB);"
     "CREATE INDEX sources_by_company ON sources(company);"
     "CREATE UNIQUE INDEX sources_by_page ON sources(portal, page, keyword) WHERE page <> x'';"
     // A 64-bit hash of name key and phone key; see MergeKey.
@@ -191,16 +193,18 @@ void RenameOrThrow(const std::string& from, const std::string& to) {
 }  // namespace
 
 struct CompanyDirectory::Statements {
-  SqliteStatement find_source;       // portal, address, keyword -> id, company, seen
-  SqliteStatement find_page;         // portal, address -> company
-  SqliteStatement find_merge_key;    // key -> company
-  SqliteStatement read_company;      // id -> the company's columns
-  SqliteStatement insert_company;    // nine fields, region, seen
-  SqliteStatement update_company;    // nine fields, region, first, last, id
-  SqliteStatement index_company;     // id, search fields
-  SqliteStatement unindex_company;   // id, search fields as indexed
-  SqliteStatement insert_source;     // company, portal, keyword, address, seen, nine fields
-  SqliteStatement update_source;     // seen, nine fields, id
+  SqliteStatement find_source;      // portal, address, keyword -> id, company, seen
+  SqliteStatement find_page;        // portal, address -> company
+  SqliteStatement find_merge_key;   // key -> company
+  SqliteStatement read_company;     // id -> the company's columns
+  SqliteStatement insert_company;   // nine fields, region, seen
+  SqliteStatement update_company;   // nine fields, region, first, last, id
+  SqliteStatement index_company;    // id, search fields
+  SqliteStatement unindex_company;  // id, search fields as indexed
+  SqliteStatement insert_source;    // company, portal, keyword, page, seen, nine fields, as_company
+  SqliteStatement update_source;    // seen, nine fields, id
+  SqliteStatement detach_sources;   // the company's fields, company
+  SqliteStatement read_sources;     // company -> its sources as read
   SqliteStatement insert_merge_key;  // key, company
   SqliteStatement company_portals;   // id -> portals
   SqliteStatement company_keywords;  // id -> keywords
@@ -277,11 +281,27 @@ void CompanyDirectory::Open(const std::string& path) {
       " fax, address) VALUES ('delete', ?1, ?2, ?3, ?4, ?5, ?6, ?7)");
   s->insert_source = db_->Prepare(
       "INSERT INTO sources (company, portal, keyword, page, seen, company_name, contact, phone,"
-      " mobile, fax, web_site, member_code, post_code, address)"
-      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+      " mobile, fax, web_site, member_code, post_code, address, as_company)"
+      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
+  s->detach_sources = db_->Prepare(
+      "UPDATE sources SET as_company = 0, company_name = ?1, contact = ?2, phone = ?3,"
+      " mobile = ?4, fax = ?5, web_site = ?6, member_code = ?7, post_code = ?8, address = ?9"
+      " WHERE company = ?10 AND as_company = 1");
+  s->read_sources = db_->Prepare(
+      "SELECT s.portal, s.keyword, s.page, s.seen,"
+      " CASE WHEN s.as_company THEN c.company_name ELSE s.company_name END,"
+      " CASE WHEN s.as_company THEN c.contact ELSE s.contact END,"
+      " CASE WHEN s.as_company THEN c.phone ELSE s.phone END,"
+      " CASE WHEN s.as_company THEN c.mobile ELSE s.mobile END,"
+      " CASE WHEN s.as_company THEN c.fax ELSE s.fax END,"
+      " CASE WHEN s.as_company THEN c.web_site ELSE s.web_site END,"
+      " CASE WHEN s.as_company THEN c.member_code ELSE s.member_code END,"
+      " CASE WHEN s.as_company THEN c.post_code ELSE s.post_code END,"
+      " CASE WHEN s.as_company THEN c.address ELSE s.address END"
+      " FROM sources s JOIN companies c ON c.id = s.company WHERE s.company = ?1 ORDER BY s.id");
   s->update_source = db_->Prepare(
       "UPDATE sources SET seen = ?1, company_name = ?2, contact = ?3, phone = ?4, mobile = ?5,"
-      " fax = ?6, web_site = ?7, member_code = ?8, post_code = ?9, address = ?10"
+      " fax = ?6, web_site = ?7, member_code = ?8, post_code = ?9, address = ?10, as_company = 0"
       " WHERE id = ?11");
   s->insert_merge_key =
       db_->Prepare("INSERT OR IGNORE INTO merge_keys (key, company) VALUES (?1, ?2)");
@@ -304,11 +324,16 @@ void CompanyDirectory::Migrate() {
   }
 }
 
-std::string CompanyDirectory::RegionOf(const CompanyRecord& record) {
-  for (const std::string* text : {&record.phone, &record.mobile}) {
-    if (text->empty()) continue;
-    PhoneInfo info = phones_.Read(*text);
-    if (!info.place.empty()) return info.place;
+std::string CompanyDirectory::RegionOf(const CompanyRecord& record, const PhoneInfo* phone,
+                                       const PhoneInfo* mobile) {
+  PhoneInfo read;
+  if (!record.phone.empty()) {
+    if (phone == nullptr) phone = &(read = phones_.Read(record.phone));
+    if (!phone->place.empty()) return phone->place;
+  }
+  if (!record.mobile.empty()) {
+    if (mobile == nullptr) mobile = &(read = phones_.Read(record.mobile));
+    if (!mobile->place.empty()) return mobile->place;
   }
   return {};
 }
@@ -320,6 +345,9 @@ std::vector<PhoneInfo> CompanyDirectory::PhonesOf(const CompanyRecord& record) {
 void CompanyDirectory::BeginBatch() {
   if (in_batch_) throw Error("directory database: a batch is already open");
   db_->Execute("BEGIN");
+  // Gather a batch's grams in memory, not in many small index segments that
+  // are merged again and again.
+  db_->Execute("INSERT INTO company_search (company_search, rank) VALUES ('hashsize', 67108864)");
   in_batch_ = true;
 }
 
@@ -368,12 +396,18 @@ AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source) {
   }
 
   // Rule 2: the same name and a shared number; never for a row without a name.
+  // Each number is read once, for the merge and for the region.
+  PhoneInfo numbers[3];
+  const std::string* texts[3] = {&record.phone, &record.mobile, &record.fax};
+  for (int i = 0; i < 3; ++i) {
+    if (!texts[i]->empty()) numbers[i] = phones_.Read(*texts[i]);
+  }
   const std::string name_key = CompanyNameKey(record.company_name);
   std::vector<std::int64_t> merge_keys;
   if (!name_key.empty()) {
-    for (const std::string* text : {&record.phone, &record.mobile, &record.fax}) {
-      if (text->empty()) continue;
-      const std::string phone_key = PhoneMergeKey(phones_.Read(*text), *text);
+    for (int i = 0; i < 3; ++i) {
+      if (texts[i]->empty()) continue;
+      const std::string phone_key = PhoneMergeKey(numbers[i], *texts[i]);
       if (phone_key.empty()) continue;
       const std::int64_t key = MergeKey(name_key, phone_key);
       if (std::find(merge_keys.begin(), merge_keys.end(), key) == merge_keys.end()) {
@@ -399,7 +433,7 @@ AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source) {
     for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
       s.insert_company.BindBytes(1 + field, record.Field(field));
     }
-    s.insert_company.BindBytes(10, RegionOf(record));
+    s.insert_company.BindBytes(10, RegionOf(record, &numbers[0], &numbers[1]));
     s.insert_company.Run();
     result.company = db_->LastInsertId();
     result.new_company = true;
@@ -421,12 +455,20 @@ AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source) {
       const std::string& value = record.Field(field);
       if (!value.empty() && (newest || merged.Field(field).empty())) merged.Field(field) = value;
     }
+    if (merged != old.record) {
+      // The read that still shares the company's fields keeps them as read.
+      for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
+        s.detach_sources.BindBytes(1 + field, old.record.Field(field));
+      }
+      s.detach_sources.BindInt(10, result.company);
+      s.detach_sources.Run();
+    }
     for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
       s.update_company.BindBytes(1 + field, merged.Field(field));
     }
     const bool same_numbers =
         merged.phone == old.record.phone && merged.mobile == old.record.mobile;
-    s.update_company.BindBytes(10, same_numbers ? old.region : RegionOf(merged));
+    s.update_company.BindBytes(10, same_numbers ? old.region : RegionOf(merged, nullptr, nullptr));
     s.update_company.BindInt(11, std::min(old.first_seen, source.seen));
     s.update_company.BindInt(12, std::max(old.last_seen, source.seen));
     s.update_company.BindInt(13, result.company);
@@ -458,9 +500,15 @@ AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source) {
         .BindBytes(3, source.keyword)
         .BindBytes(4, source.contact_address)
         .BindInt(5, source.seen);
+    // A company's first read is the company: its fields stay there alone.
     for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
-      s.insert_source.BindBytes(6 + field, record.Field(field));
+      if (result.new_company) {
+        s.insert_source.BindNull(6 + field);
+      } else {
+        s.insert_source.BindBytes(6 + field, record.Field(field));
+      }
     }
+    s.insert_source.BindInt(15, result.new_company ? 1 : 0);
     s.insert_source.Run();
   }
 
@@ -610,6 +658,25 @@ DirectoryCompany CompanyDirectory::ReadCompany(std::int64_t id) {
   while (s.company_keywords.Step()) company.keywords.push_back(s.company_keywords.Bytes(0));
   s.company_keywords.Reset();
   return company;
+}
+
+std::vector<SourceRow> CompanyDirectory::ReadSources(std::int64_t company) {
+  Statements& s = *statements_;
+  std::vector<SourceRow> sources;
+  s.read_sources.BindInt(1, company);
+  while (s.read_sources.Step()) {
+    SourceRow source;
+    source.portal = s.read_sources.Bytes(0);
+    source.keyword = s.read_sources.Bytes(1);
+    source.contact_address = s.read_sources.Bytes(2);
+    source.seen = s.read_sources.Int(3);
+    for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
+      source.record.Field(field) = s.read_sources.Bytes(4 + field);
+    }
+    sources.push_back(std::move(source));
+  }
+  s.read_sources.Reset();
+  return sources;
 }
 
 DirectoryStats CompanyDirectory::Stats() {

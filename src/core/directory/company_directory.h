@@ -44,6 +44,8 @@ struct SourceRow {
   std::string contact_address;  // the contact page read; "" for an imported list
   std::int64_t seen = 0;        // seconds since 1970 (UTC)
   CompanyRecord record;
+
+  bool operator==(const SourceRow&) const = default;
 };
 
 struct AddResult {
@@ -125,6 +127,9 @@ class CompanyDirectory {
   // One company with its portals and keywords. Throws Error for no such id.
   DirectoryCompany ReadCompany(std::int64_t id);
 
+  // The reads of one company, oldest first, each with its fields as read.
+  std::vector<SourceRow> ReadSources(std::int64_t company);
+
   // The telephone, mobile and fax of `record`, understood.
   std::vector<PhoneInfo> PhonesOf(const CompanyRecord& record);
 
@@ -139,7 +144,10 @@ class CompanyDirectory {
 
   void Open(const std::string& path);
   void Migrate();
-  std::string RegionOf(const CompanyRecord& record);
+  // The place of the telephone, else of the mobile; `phone` and `mobile` are
+  // what was read of them already, or null.
+  std::string RegionOf(const CompanyRecord& record, const PhoneInfo* phone,
+                       const PhoneInfo* mobile);
   AddResult AddSourceInTransaction(const SourceRow& source);
   std::vector<std::int64_t> TextMatches(const std::string& text, bool count_only,
                                         std::int64_t* count);

@@ -118,32 +118,37 @@ INSTANTIATE_TEST_SUITE_P(Rules, CompanyMergeTest, ::testing::ValuesIn(kMergeCase
 TEST(CompanyMerge, ShowsTheNewestNonEmptyValueOfEachField) {
   quorvana::testing::TempDir dir;
   CompanyDirectory directory(dir.File("directory.db"));
-  const AddResult first = directory.AddSource(MakeRow({.portal = "阿里巴巴",
-                                                       .keyword = "机械",
-                                                       .page = kPageA,
-                                                       .seen = 100,
-                                                       .name = "甲公司",
-                                                       .phone = "0755-12345678",
-                                                       .contact = "张三",
-                                                       .address = "旧地址"}));
-  directory.AddSource(MakeRow({.portal = "慧聪中国",
-                               .keyword = "模具",
-                               .page = kPageB,
-                               .seen = 300,
-                               .name = "甲公司",
-                               .phone = "0755-12345678",
-                               .mobile = "13912345678",
-                               .address = "新地址"}));
-  // A replayed older read fills only what is still empty.
-  directory.AddSource(MakeRow({.portal = "阿里巴巴",
-                               .keyword = "泵",
-                               .page = "http://other/",
-                               .seen = 50,
-                               .name = "甲公司",
-                               .phone = "0755-12345678",
-                               .fax = "0755-11112222",
-                               .contact = "李四",
-                               .address = "更旧"}));
+  const SourceRow reads[] = {
+      MakeRow({.portal = "阿里巴巴",
+               .keyword = "机械",
+               .page = kPageA,
+               .seen = 100,
+               .name = "甲公司",
+               .phone = "0755-12345678",
+               .contact = "张三",
+               .address = "旧地址"}),
+      MakeRow({.portal = "慧聪中国",
+               .keyword = "模具",
+               .page = kPageB,
+               .seen = 300,
+               .name = "甲公司",
+               .phone = "0755-12345678",
+               .mobile = "13912345678",
+               .address = "新地址"}),
+      // A replayed older read fills only what is still empty.
+      MakeRow({.portal = "阿里巴巴",
+               .keyword = "泵",
+               .page = "http://other/",
+               .seen = 50,
+               .name = "甲公司",
+               .phone = "0755-12345678",
+               .fax = "0755-11112222",
+               .contact = "李四",
+               .address = "更旧"}),
+  };
+  const AddResult first = directory.AddSource(reads[0]);
+  directory.AddSource(reads[1]);
+  directory.AddSource(reads[2]);
 
   const DirectoryCompany company = directory.ReadCompany(first.company);
   EXPECT_EQ(company.record.contact, Gbk("张三"));
@@ -157,6 +162,10 @@ TEST(CompanyMerge, ShowsTheNewestNonEmptyValueOfEachField) {
   EXPECT_EQ(company.portals, (std::vector<std::string>{Gbk("阿里巴巴"), Gbk("慧聪中国")}));
   EXPECT_EQ(company.keywords, (std::vector<std::string>{Gbk("机械"), Gbk("模具"), Gbk("泵")}));
 
+  // Every read keeps its fields as read, the company's first one too.
+  EXPECT_EQ(directory.ReadSources(first.company),
+            (std::vector<SourceRow>{reads[0], reads[1], reads[2]}));
+
   // The search follows the merged fields, not the ones replaced.
   EXPECT_EQ(directory.CountMatching({.text = Gbk("新地址")}), 1);
   EXPECT_EQ(directory.CountMatching({.text = Gbk("旧地址")}), 0);
@@ -166,9 +175,10 @@ TEST(CompanyMerge, ShowsTheNewestNonEmptyValueOfEachField) {
 TEST(CompanyMerge, RegionComesFromTheMobileWhenThereIsNoTelephone) {
   quorvana::testing::TempDir dir;
   CompanyDirectory directory(dir.File("directory.db"));
-  const AddResult added =
-      directory.AddSource(MakeRow({.name = "乙", .mobile = "13912345678", .fax = "021-66778899"}));
+  const SourceRow read = MakeRow({.name = "乙", .mobile = "13912345678", .fax = "021-66778899"});
+  const AddResult added = directory.AddSource(read);
   EXPECT_EQ(directory.ReadCompany(added.company).region, Gbk("江苏省常州市"));
+  EXPECT_EQ(directory.ReadSources(added.company), std::vector<SourceRow>{read});
 }
 
 TEST(CompanyMerge, KnowsTheContactPagesItRead) {

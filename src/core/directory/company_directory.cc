@@ -209,6 +209,7 @@ struct CompanyDirectory::Statements {
   SqliteStatement company_portals;   // id -> portals
   SqliteStatement company_keywords;  // id -> keywords
   SqliteStatement first_seen;        // id -> first_seen
+  SqliteStatement search_fields;     // id -> the fields the search looks in
 };
 
 CompanyDirectory::CompanyDirectory(const std::string& path) {
@@ -310,6 +311,8 @@ void CompanyDirectory::Open(const std::string& path) {
   s->company_keywords = db_->Prepare(
       "SELECT keyword FROM sources WHERE company = ?1 GROUP BY keyword ORDER BY min(id)");
   s->first_seen = db_->Prepare("SELECT first_seen FROM companies WHERE id = ?1");
+  s->search_fields = db_->Prepare(
+      "SELECT company_name, contact, phone, mobile, fax, address FROM companies WHERE id = ?1");
   statements_ = std::move(s);
 }
 
@@ -354,6 +357,9 @@ void CompanyDirectory::BeginBatch() {
 void CompanyDirectory::CommitBatch() {
   db_->Execute("COMMIT");
   in_batch_ = false;
+  // A big batch leaves a write-ahead log as large as what it wrote; once its
+  // pages are in the file, the log need not keep that room.
+  db_->Execute("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 void CompanyDirectory::RollbackBatch() {
@@ -546,17 +552,22 @@ std::vector<std::int64_t> CompanyDirectory::TextMatches(const std::string& text,
     while (statement.Step()) ids.push_back(statement.Int(0));
   } else {
     // Every pair is there; whether they stand together is read from the row.
-    SqliteStatement statement = db_->Prepare(
-        "SELECT rowid, company_name, contact, phone, mobile, fax, address FROM company_search"
-        " WHERE company_search MATCH ?1");
-    statement.BindBytes(1, expression);
-    while (statement.Step()) {
-      for (int column = 1; column <= 6; ++column) {
-        if (FieldContains(statement.BytesView(column), text)) {
-          ids.push_back(statement.Int(0));
-          break;
+    SqliteStatement candidates =
+        db_->Prepare("SELECT rowid FROM company_search WHERE company_search MATCH ?1");
+    candidates.BindBytes(1, expression);
+    SqliteStatement& row = statements_->search_fields;
+    while (candidates.Step()) {
+      const std::int64_t id = candidates.Int(0);
+      row.BindInt(1, id);
+      if (row.Step()) {
+        for (int column = 0; column < 6; ++column) {
+          if (FieldContains(row.BytesView(column), text)) {
+            ids.push_back(id);
+            break;
+          }
         }
       }
+      row.Reset();
     }
   }
   if (count != nullptr) *count = static_cast<std::int64_t>(ids.size());

@@ -52,7 +52,7 @@ const char* const kMigrations[] = {
     "CREATE VIRTUAL TABLE company_search USING fts5("
     "  company_name, contact, phone, mobile, fax, address,"
     "  content='companies', content_rowid='id', tokenize='quorvana_grams',"
-    "  detail='none', columnsize=0);"
+    "  columnsize=0);"
     "PRAGMA application_id = 1364608067;",
 };
 constexpr int kMigrationCount = sizeof(kMigrations) / sizeof(kMigrations[0]);
@@ -135,42 +135,69 @@ void BindConditions(SqliteStatement& statement, const DirectoryFilter& filter) {
   if (int i = statement.ParameterIndex(":since")) statement.BindInt(i, filter.since);
 }
 
-// The search table's query for every gram: each a phrase of its own.
-std::string MatchExpression(const std::vector<std::string>& grams) {
-  std::string expression;
-  for (const std::string& gram : grams) {
-    if (!expression.empty()) expression += " AND ";
-    expression += '"';
-    for (char c : gram) {
-      if (c == '"') expression += '"';
-      expression += c;
-    }
-    expression += '"';
+// The search table's query for `text`: one phrase, its quotes doubled; a
+// single character as a prefix, for the bigrams it starts.
+std::string MatchExpression(std::string_view text) {
+  std::string expression = "\"";
+  for (char c : text) {
+    if (c == '"') expression += '"';
+    expression += c;
   }
+  expression += '"';
+  if (SplitCharacters(text).size() == 1) expression += '*';
   return expression;
 }
 
 enum class FileVerdict { kOurs, kFresh, kForeign, kNewer };
 
-// What the file at `path` is, read without changing it.
+// What the file at `path` is. Only a file that is no SQLite database, or a
+// damaged one, is foreign; any other failure (a lock held too long, no
+// permission) is thrown, so that a sound directory is never set aside.
 FileVerdict Inspect(const std::string& path) {
-  try {
-    SqliteDatabase db(path, /*read_only=*/true);
-    SqliteStatement id = db.Prepare("PRAGMA application_id");
-    const std::int64_t application_id = id.Step() ? id.Int(0) : 0;
-    SqliteStatement tables = db.Prepare("SELECT count(*) FROM sqlite_master");
-    const std::int64_t table_count = tables.Step() ? tables.Int(0) : 0;
-    const int version = db.UserVersion();
-    if (application_id == kApplicationId) {
-      return version > CompanyDirectory::kSchemaVersion ? FileVerdict::kNewer : FileVerdict::kOurs;
+  std::string head(16, '\0');
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) ThrowIoError(errno);
+  head.resize(std::fread(head.data(), 1, head.size(), file));
+  std::fclose(file);
+  if (head.empty()) return FileVerdict::kFresh;
+  if (head != std::string_view("SQLite format 3\0", 16)) return FileVerdict::kForeign;
+  // Read-write, so that SQLite can recover the log of a killed writer; it
+  // changes nothing a reader would see.
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    const std::string message = path + ": " + (db != nullptr ? sqlite3_errmsg(db) : "");
+    sqlite3_close_v2(db);
+    throw Error(message);
+  }
+  sqlite3_busy_timeout(db, 5000);
+  std::int64_t answers[3] = {};
+  const char* const questions[3] = {"PRAGMA application_id", "SELECT count(*) FROM sqlite_master",
+                                    "PRAGMA user_version"};
+  int code = SQLITE_OK;
+  for (int i = 0; i < 3 && code == SQLITE_OK; ++i) {
+    sqlite3_stmt* statement = nullptr;
+    code = sqlite3_prepare_v2(db, questions[i], -1, &statement, nullptr);
+    if (code == SQLITE_OK) {
+      code = sqlite3_step(statement);
+      if (code == SQLITE_ROW) {
+        answers[i] = sqlite3_column_int64(statement, 0);
+        code = SQLITE_OK;
+      }
     }
-    if (application_id == 0 && table_count == 0 && version == 0) return FileVerdict::kFresh;
-    return FileVerdict::kForeign;
-  } catch (const Error&) {
-    // Not a database, or a damaged one: either way it cannot be our directory
-    // as it stands. A file that cannot be read at all fails the rename too.
+    sqlite3_finalize(statement);
+  }
+  const std::string message = path + ": " + sqlite3_errmsg(db);
+  sqlite3_close_v2(db);
+  if ((code & 0xFF) == SQLITE_NOTADB || (code & 0xFF) == SQLITE_CORRUPT) {
     return FileVerdict::kForeign;
   }
+  if (code != SQLITE_OK) throw Error(message);
+  const auto [application_id, table_count, version] = answers;
+  if (application_id == kApplicationId) {
+    return version > CompanyDirectory::kSchemaVersion ? FileVerdict::kNewer : FileVerdict::kOurs;
+  }
+  if (application_id == 0 && table_count == 0 && version == 0) return FileVerdict::kFresh;
+  return FileVerdict::kForeign;
 }
 
 std::string SetAsideName(const std::string& path) {
@@ -209,7 +236,6 @@ struct CompanyDirectory::Statements {
   SqliteStatement company_portals;   // id -> portals
   SqliteStatement company_keywords;  // id -> keywords
   SqliteStatement first_seen;        // id -> first_seen
-  SqliteStatement search_fields;     // id -> the fields the search looks in
 };
 
 CompanyDirectory::CompanyDirectory(const std::string& path) {
@@ -311,8 +337,6 @@ void CompanyDirectory::Open(const std::string& path) {
   s->company_keywords = db_->Prepare(
       "SELECT keyword FROM sources WHERE company = ?1 GROUP BY keyword ORDER BY min(id)");
   s->first_seen = db_->Prepare("SELECT first_seen FROM companies WHERE id = ?1");
-  s->search_fields = db_->Prepare(
-      "SELECT company_name, contact, phone, mobile, fax, address FROM companies WHERE id = ?1");
   statements_ = std::move(s);
 }
 
@@ -536,39 +560,29 @@ bool CompanyDirectory::ContainsContactAddress(std::string_view portal, std::stri
 
 std::vector<std::int64_t> CompanyDirectory::TextMatches(const std::string& text, bool count_only,
                                                         std::int64_t* count) {
-  const std::string expression = MatchExpression(QueryGrams(text));
   std::vector<std::int64_t> ids;
-  if (GramsDecide(text)) {
-    if (count_only) {
-      SqliteStatement statement =
-          db_->Prepare("SELECT count(*) FROM company_search WHERE company_search MATCH ?1");
-      statement.BindBytes(1, expression);
-      *count = statement.Step() ? statement.Int(0) : 0;
-      return ids;
-    }
-    SqliteStatement statement =
-        db_->Prepare("SELECT rowid FROM company_search WHERE company_search MATCH ?1");
-    statement.BindBytes(1, expression);
-    while (statement.Step()) ids.push_back(statement.Int(0));
-  } else {
-    // Every pair is there; whether they stand together is read from the row.
-    SqliteStatement candidates =
-        db_->Prepare("SELECT rowid FROM company_search WHERE company_search MATCH ?1");
-    candidates.BindBytes(1, expression);
-    SqliteStatement& row = statements_->search_fields;
-    while (candidates.Step()) {
-      const std::int64_t id = candidates.Int(0);
-      row.BindInt(1, id);
-      if (row.Step()) {
-        for (int column = 0; column < 6; ++column) {
-          if (FieldContains(row.BytesView(column), text)) {
-            ids.push_back(id);
-            break;
-          }
+  if (!IndexCanAnswer(text)) {
+    SqliteStatement rows = db_->Prepare(
+        "SELECT id, company_name, contact, phone, mobile, fax, address FROM companies");
+    while (rows.Step()) {
+      for (int column = 1; column <= 6; ++column) {
+        if (FieldContains(rows.BytesView(column), text)) {
+          ids.push_back(rows.Int(0));
+          break;
         }
       }
-      row.Reset();
     }
+  } else if (count_only) {
+    SqliteStatement statement =
+        db_->Prepare("SELECT count(*) FROM company_search WHERE company_search MATCH ?1");
+    statement.BindBytes(1, MatchExpression(text));
+    *count = statement.Step() ? statement.Int(0) : 0;
+    return ids;
+  } else {
+    SqliteStatement statement =
+        db_->Prepare("SELECT rowid FROM company_search WHERE company_search MATCH ?1");
+    statement.BindBytes(1, MatchExpression(text));
+    while (statement.Step()) ids.push_back(statement.Int(0));
   }
   if (count != nullptr) *count = static_cast<std::int64_t>(ids.size());
   return ids;

@@ -46,15 +46,21 @@ std::vector<std::string_view> SplitCharacters(std::string_view text) {
 
 void ForEachIndexGram(std::string_view text, const std::function<void(std::string_view)>& gram) {
   char pair[4];
-  std::size_t previous_length = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t length = LoweredCharacter(text, pos, pair + previous_length);
-    gram(std::string_view(pair + previous_length, length));
-    if (previous_length != 0) gram(std::string_view(pair, previous_length + length));
-    // Keep this character at the front for the next pair.
-    std::copy_n(pair + previous_length, length, pair);
-    previous_length = length;
-    pos += length;
+  std::size_t pos = 0;
+  std::size_t length = text.empty() ? 0 : LoweredCharacter(text, 0, pair);
+  while (pos < text.size()) {
+    const std::size_t next = pos + length;
+    if (next >= text.size()) {
+      pair[length] = kEndMark;
+      gram(std::string_view(pair, length + 1));
+      break;
+    }
+    const std::size_t next_length = LoweredCharacter(text, next, pair + length);
+    gram(std::string_view(pair, length + next_length));
+    // The next character moves to the front for its own pair.
+    std::copy_n(pair + length, next_length, pair);
+    length = next_length;
+    pos = next;
   }
 }
 
@@ -66,12 +72,16 @@ std::vector<std::string> QueryGrams(std::string_view query) {
   for (std::size_t i = 1; i < characters.size(); ++i) {
     std::string gram(characters[i - 1]);
     gram += characters[i];
-    if (std::find(grams.begin(), grams.end(), gram) == grams.end()) grams.push_back(gram);
+    grams.push_back(std::move(gram));
   }
   return grams;
 }
 
-bool GramsDecide(std::string_view query) { return SplitCharacters(query).size() <= 2; }
+bool IndexCanAnswer(std::string_view query) {
+  if (query.find('\0') != std::string_view::npos) return false;
+  if (query.find(kEndMark) != std::string_view::npos) return false;
+  return !(query.size() == 1 && static_cast<unsigned char>(query[0]) >= 0x80);
+}
 
 bool FieldContains(std::string_view field, std::string_view query) {
   if (query.empty()) return true;

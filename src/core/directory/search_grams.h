@@ -2,12 +2,13 @@
 // a field really holds a query.
 //
 // Chinese names are words of two characters ("东莞", "机械"), which a trigram
-// index cannot find. So every searchable field is indexed as its single
-// characters and its overlapping pairs of characters: a one-character query
-// is one unigram lookup and a two-character query one bigram lookup, and
-// either lookup is the exact answer. A longer query needs all of its pairs,
-// which every matching field has; the few fields that have them apart are
-// dropped by FieldContains.
+// index cannot find. So every searchable field is indexed as its overlapping
+// pairs of characters, one at each character's position, the last character
+// paired with an end mark: a two-character query is one bigram lookup, a
+// longer one the phrase of its bigrams at consecutive positions, and a
+// one-character query the bigrams that start with it (a prefix lookup).
+// Each is the exact answer, with no row to read; unigrams of their own would
+// double the index.
 //
 // Text is GBK; a character is one byte or a lead byte with its trail byte, so
 // a match never starts on a trail byte. ASCII letters are compared without
@@ -24,16 +25,22 @@ namespace quorvana::directory {
 // The characters of `text`, ASCII letters lowered.
 std::vector<std::string_view> SplitCharacters(std::string_view text);
 
-// Calls `gram` with every unigram and bigram of `text`, repeats included.
+// Pairs a field's last character in the index.
+inline constexpr char kEndMark = '\x01';
+
+// Calls `gram` with the bigram that each character of `text` starts, the last
+// one's ending in kEndMark.
 void ForEachIndexGram(std::string_view text, const std::function<void(std::string_view)>& gram);
 
-// The grams every field that holds `query` has, without repeats: the
-// unigram of a one-character query, else its bigrams. Empty for "".
+// What a field holding `query` has at consecutive positions: the character of
+// a one-character query (to be looked up as a prefix), else its bigrams in
+// order. Empty for "".
 std::vector<std::string> QueryGrams(std::string_view query);
 
-// True when having every gram of QueryGrams(query) already means the field
-// holds the query: queries of one or two characters.
-bool GramsDecide(std::string_view query);
+// False for a query the index cannot answer: one holding a NUL (the index
+// ends a field there) or the end mark, or a lone byte of a double-byte
+// character.
+bool IndexCanAnswer(std::string_view query);
 
 // True when `field` holds `query` starting at a character boundary, ASCII
 // letters without case. Every field holds "".

@@ -116,8 +116,8 @@ TEST(DirectoryFile, StrangersTextIsStoredAndFoundVerbatim) {
   CompanyDirectory directory(dir.File("directory.db"));
   CompanyRecord record;
   record.company_name = Gbk("甲'); DROP TABLE companies; --公司");
-  // Stored whole; the search index reads a field only up to a NUL, as
-  // SQLite's own check of it does.
+  // Stored and found whole, though the search index reads a field only up to
+  // a NUL, as SQLite's own check of it does.
   record.contact = std::string("a\"c\0b", 5);
   record.phone = "0755' OR '1'='1";
   record.mobile = "\"\" AND NOT \"x\" NEAR(";
@@ -133,8 +133,8 @@ TEST(DirectoryFile, StrangersTextIsStoredAndFoundVerbatim) {
   EXPECT_EQ(directory.ReadCompany(added.company).record, record);
   EXPECT_EQ(directory.ReadCompany(added.company).portals, std::vector<std::string>{row.portal});
   for (const std::string& query :
-       {Gbk("DROP TABLE"), std::string("'"), std::string("a\"c"), std::string("' OR '"),
-        std::string("NEAR("), Gbk("；SELECT"), std::string("\"\" AND")}) {
+       {Gbk("DROP TABLE"), std::string("'"), std::string("a\"c"), std::string("c\0b", 3),
+        std::string("' OR '"), std::string("NEAR("), Gbk("；SELECT"), std::string("\"\" AND")}) {
     EXPECT_EQ(directory.CountMatching({.text = query}), 1) << query;
     EXPECT_EQ(directory.MatchingIds({.text = query}).size(), 1u) << query;
   }
@@ -146,10 +146,11 @@ TEST(DirectoryFile, StrangersTextIsStoredAndFoundVerbatim) {
 }
 
 // A child imports in batches until it is killed; whatever moment the kill
-// comes, the file opens and passes its checks, holding whole batches only.
+// comes (the file being made, its schema, a batch), the file opens as the
+// directory, is not set aside, passes its checks and holds whole batches.
 TEST(DirectoryFile, AKillDuringAnImportLeavesASoundFile) {
   constexpr int kBatch = 250;
-  for (int delay_ms : {30, 120, 400}) {
+  for (int delay_ms : {2, 10, 30, 120, 400}) {
     quorvana::testing::TempDir dir;
     const std::string path = dir.File("directory.db");
     const pid_t child = fork();

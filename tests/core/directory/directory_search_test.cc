@@ -150,12 +150,16 @@ TEST_F(DirectorySearchTest, FiltersCombineWithTheText) {
             static_cast<std::int64_t>(expected.size()));
 }
 
-TEST(SearchGrams, IndexesUnigramsAndBigramsWithLettersLowered) {
+TEST(SearchGrams, IndexesTheBigramOfEachCharacterWithLettersLowered) {
   std::vector<std::string> grams;
   ForEachIndexGram(Gbk("深A圳"), [&grams](std::string_view g) { grams.emplace_back(g); });
-  EXPECT_EQ(grams, (std::vector<std::string>{Gbk("深"), "a", Gbk("深a"), Gbk("圳"), Gbk("a圳")}));
+  std::string last = Gbk("圳");
+  last += kEndMark;
+  EXPECT_EQ(grams, (std::vector<std::string>{Gbk("深a"), Gbk("a圳"), last}));
+  EXPECT_EQ(QueryGrams(Gbk("深")), (std::vector<std::string>{Gbk("深")}));
   EXPECT_EQ(QueryGrams(Gbk("深圳")), (std::vector<std::string>{Gbk("深圳")}));
-  EXPECT_EQ(QueryGrams(Gbk("深圳深圳")), (std::vector<std::string>{Gbk("深圳"), Gbk("圳深")}));
+  EXPECT_EQ(QueryGrams(Gbk("深圳深圳")),
+            (std::vector<std::string>{Gbk("深圳"), Gbk("圳深"), Gbk("深圳")}));
   EXPECT_TRUE(QueryGrams("").empty());
 }
 

@@ -206,3 +206,75 @@ TEST(CompanyNameKey, FoldsTheWaysOneNameIsWritten) {
 
 }  // namespace
 }  // namespace quorvana::directory
+
+namespace quorvana::directory {
+namespace {
+
+// Each filter alone and together, over companies whose first-seen order
+// differs from the order they were added in.
+TEST(DirectoryFilters, KeepTheMatchingCompaniesInFirstSeenOrder) {
+  quorvana::testing::TempDir dir;
+  CompanyDirectory directory(dir.File("directory.db"));
+  auto add = [&](const testing::RowText& row) { return directory.AddSource(MakeRow(row)).company; };
+  const std::int64_t shenzhen = add({.portal = "阿里巴巴",
+                                     .keyword = "机械",
+                                     .page = "http://a/1",
+                                     .seen = 300,
+                                     .name = "甲",
+                                     .phone = "0755-12345678",
+                                     .mobile = "13912345678"});
+  const std::int64_t shanghai = add({.portal = "慧聪中国",
+                                     .keyword = "模具",
+                                     .page = "http://b/1",
+                                     .seen = 100,
+                                     .name = "乙",
+                                     .phone = "021-66778899",
+                                     .fax = "021-66778800"});
+  const std::int64_t nowhere = add({.seen = 200, .name = "丙", .phone = "12345"});
+  // Shanghai's company read again on the other portal, later.
+  add({.portal = "阿里巴巴",
+       .keyword = "泵",
+       .page = "http://a/2",
+       .seen = 400,
+       .name = "乙",
+       .phone = "021-66778899"});
+
+  struct Case {
+    const char* name;
+    DirectoryFilter filter;
+    std::vector<std::int64_t> ids;
+  } cases[] = {
+      {"all", {}, {shanghai, nowhere, shenzhen}},
+      {"portal", {.portal = Gbk("阿里巴巴")}, {shanghai, shenzhen}},
+      {"keyword", {.keyword = Gbk("模具")}, {shanghai}},
+      {"region", {.region = Gbk("广东")}, {shenzhen}},
+      {"city", {.region = Gbk("上海市")}, {shanghai}},
+      {"mobile", {.has_mobile = true}, {shenzhen}},
+      {"fax", {.has_fax = true}, {shanghai}},
+      {"since", {.since = 200}, {nowhere, shenzhen}},
+      {"together", {.portal = Gbk("阿里巴巴"), .keyword = Gbk("泵"), .since = 50}, {shanghai}},
+      {"text and portal", {.text = "021", .portal = Gbk("慧聪中国")}, {shanghai}},
+      {"none", {.keyword = Gbk("泵"), .has_mobile = true}, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(directory.MatchingIds(c.filter), c.ids) << c.name;
+    EXPECT_EQ(directory.CountMatching(c.filter), static_cast<std::int64_t>(c.ids.size())) << c.name;
+    std::vector<std::int64_t> listed;
+    directory.ForEachMatching(
+        c.filter, [&listed](const DirectoryCompany& company) { listed.push_back(company.id); });
+    EXPECT_EQ(listed, c.ids) << c.name;
+  }
+
+  const DirectoryStats stats = directory.Stats();
+  EXPECT_EQ(stats.companies, 3);
+  EXPECT_EQ(stats.sources, 4);
+  // Portals by their GBK bytes; provinces by count, then by their bytes.
+  using Counts = std::vector<std::pair<std::string, std::int64_t>>;
+  EXPECT_EQ(stats.companies_per_portal,
+            (Counts{{"", 1}, {Gbk("阿里巴巴"), 2}, {Gbk("慧聪中国"), 1}}));
+  EXPECT_EQ(stats.companies_per_province,
+            (Counts{{"", 1}, {Gbk("广东省"), 1}, {Gbk("上海市"), 1}}));
+}
+
+}  // namespace
+}  // namespace quorvana::directory

@@ -49,10 +49,12 @@ const char* const kMigrations[] = {
     // A 64-bit hash of name key and phone key; see MergeKey.
     "CREATE TABLE merge_keys (key INTEGER NOT NULL, company INTEGER NOT NULL,"
     "  PRIMARY KEY (key, company)) WITHOUT ROWID;"
+    // The searched fields of each company as one text (SearchText): one
+    // column keeps no column number per gram, a third of the index. The
+    // table keeps no copy of the text; a company's old text is given back to
+    // take it out.
     "CREATE VIRTUAL TABLE company_search USING fts5("
-    "  company_name, contact, phone, mobile, fax, address,"
-    "  content='companies', content_rowid='id', tokenize='quorvana_grams',"
-    "  columnsize=0);"
+    "  search_text, content='', tokenize='quorvana_grams', columnsize=0);"
     "PRAGMA application_id = 1364608067;",
 };
 constexpr int kMigrationCount = sizeof(kMigrations) / sizeof(kMigrations[0]);
@@ -65,6 +67,19 @@ constexpr const char* kCompanyColumns =
 
 // The fields the text search looks in, by record field.
 constexpr int kSearchFields[] = {0, 1, 2, 3, 4, 8};
+
+// The fields the search looks in, joined by the field break. The full-text
+// table reads a NUL as the end of the text in some of its checks, so a NUL
+// is indexed as kNulStandIn (queries with either are answered from the rows).
+std::string SearchText(const CompanyRecord& record) {
+  std::string text;
+  for (int field : kSearchFields) {
+    if (field != kSearchFields[0]) text += kFieldBreak;
+    text += record.Field(field);
+  }
+  std::replace(text.begin(), text.end(), '\0', kNulStandIn);
+  return text;
+}
 
 // FNV-1a with a final mix; the stored keys depend on it, so it never changes.
 std::int64_t MergeKey(std::string_view name_key, std::string_view phone_key) {
@@ -300,12 +315,10 @@ void CompanyDirectory::Open(const std::string& path) {
       "UPDATE companies SET company_name = ?1, contact = ?2, phone = ?3, mobile = ?4, fax = ?5,"
       " web_site = ?6, member_code = ?7, post_code = ?8, address = ?9, region = ?10,"
       " first_seen = ?11, last_seen = ?12, reads = reads + 1 WHERE id = ?13");
-  s->index_company = db_->Prepare(
-      "INSERT INTO company_search (rowid, company_name, contact, phone, mobile, fax, address)"
-      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  s->index_company =
+      db_->Prepare("INSERT INTO company_search (rowid, search_text) VALUES (?1, ?2)");
   s->unindex_company = db_->Prepare(
-      "INSERT INTO company_search (company_search, rowid, company_name, contact, phone, mobile,"
-      " fax, address) VALUES ('delete', ?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+      "INSERT INTO company_search (company_search, rowid, search_text) VALUES ('delete', ?1, ?2)");
   s->insert_source = db_->Prepare(
       "INSERT INTO sources (company, portal, keyword, page, seen, company_name, contact, phone,"
       " mobile, fax, web_site, member_code, post_code, address, as_company)"
@@ -453,9 +466,7 @@ AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source) {
 
   auto bind_search_fields = [](SqliteStatement& statement, std::int64_t id,
                                const CompanyRecord& fields) {
-    statement.BindInt(1, id);
-    int parameter = 2;
-    for (int field : kSearchFields) statement.BindBytes(parameter++, fields.Field(field));
+    statement.BindInt(1, id).BindBytes(2, SearchText(fields));
   };
 
   if (result.company == 0) {

@@ -22,10 +22,7 @@ void Delete(Fts5Tokenizer* /*tokenizer*/) {}
 
 int Tokenize(Fts5Tokenizer* /*tokenizer*/, void* context, int flags, const char* text, int size,
              int (*token)(void*, int, const char*, int, int, int)) {
-  std::string_view whole(text, size > 0 ? static_cast<std::size_t>(size) : 0);
-  // The index ends a field at a NUL, because the table's own integrity check
-  // reads stored text only up to one; FieldContains still sees all of it.
-  whole = whole.substr(0, whole.find('\0'));
+  const std::string_view whole(text, size > 0 ? static_cast<std::size_t>(size) : 0);
   int result = SQLITE_OK;
   auto emit = [&](std::string_view gram) {
     if (result != SQLITE_OK) return;

@@ -1,10 +1,9 @@
 // The full-text tokenizer of the directory's search table, registered on a
 // connection as "quorvana_grams" (see search_grams.h for the grams).
 //
-// A document (a field being indexed or removed) gives the bigram each of its
-// characters starts. A query phrase gives its one character (the directory
-// asks for it as a prefix) or its bigrams in order. A field's text ends at a
-// NUL for this index (see Tokenize).
+// A document (a company's searched fields, joined by kFieldBreak) gives the
+// bigram each of its characters starts. A query phrase gives its one
+// character (the directory asks for it as a prefix) or its bigrams in order.
 #pragma once
 
 struct sqlite3;

@@ -47,20 +47,27 @@ std::vector<std::string_view> SplitCharacters(std::string_view text) {
 void ForEachIndexGram(std::string_view text, const std::function<void(std::string_view)>& gram) {
   char pair[4];
   std::size_t pos = 0;
-  std::size_t length = text.empty() ? 0 : LoweredCharacter(text, 0, pair);
   while (pos < text.size()) {
-    const std::size_t next = pos + length;
-    if (next >= text.size()) {
-      pair[length] = kEndMark;
-      gram(std::string_view(pair, length + 1));
-      break;
+    if (text[pos] == kFieldBreak) {
+      ++pos;
+      continue;
     }
-    const std::size_t next_length = LoweredCharacter(text, next, pair + length);
-    gram(std::string_view(pair, length + next_length));
-    // The next character moves to the front for its own pair.
-    std::copy_n(pair + length, next_length, pair);
-    length = next_length;
-    pos = next;
+    std::size_t length = LoweredCharacter(text, pos, pair);
+    for (;;) {
+      const std::size_t next = pos + length;
+      if (next >= text.size() || text[next] == kFieldBreak) {
+        pair[length] = kEndMark;
+        gram(std::string_view(pair, length + 1));
+        pos = next;
+        break;
+      }
+      const std::size_t next_length = LoweredCharacter(text, next, pair + length);
+      gram(std::string_view(pair, length + next_length));
+      // The next character moves to the front for its own pair.
+      std::copy_n(pair + length, next_length, pair);
+      length = next_length;
+      pos = next;
+    }
   }
 }
 
@@ -78,8 +85,9 @@ std::vector<std::string> QueryGrams(std::string_view query) {
 }
 
 bool IndexCanAnswer(std::string_view query) {
-  if (query.find('\0') != std::string_view::npos) return false;
-  if (query.find(kEndMark) != std::string_view::npos) return false;
+  for (char mark : {'\0', kEndMark, kFieldBreak, kNulStandIn}) {
+    if (query.find(mark) != std::string_view::npos) return false;
+  }
   return !(query.size() == 1 && static_cast<unsigned char>(query[0]) >= 0x80);
 }
 

@@ -27,9 +27,13 @@ std::vector<std::string_view> SplitCharacters(std::string_view text);
 
 // Pairs a field's last character in the index.
 inline constexpr char kEndMark = '\x01';
+// Stands between two fields in one indexed text; no bigram spans it.
+inline constexpr char kFieldBreak = '\x02';
+// Stands for a NUL in an indexed text.
+inline constexpr char kNulStandIn = '\x03';
 
 // Calls `gram` with the bigram that each character of `text` starts, the last
-// one's ending in kEndMark.
+// one of each field (before kFieldBreak or the end) ending in kEndMark.
 void ForEachIndexGram(std::string_view text, const std::function<void(std::string_view)>& gram);
 
 // What a field holding `query` has at consecutive positions: the character of
@@ -37,9 +41,8 @@ void ForEachIndexGram(std::string_view text, const std::function<void(std::strin
 // order. Empty for "".
 std::vector<std::string> QueryGrams(std::string_view query);
 
-// False for a query the index cannot answer: one holding a NUL (the index
-// ends a field there) or the end mark, or a lone byte of a double-byte
-// character.
+// False for a query the index cannot answer: one holding a NUL or one of the
+// marks above, or a lone byte of a double-byte character.
 bool IndexCanAnswer(std::string_view query);
 
 // True when `field` holds `query` starting at a character boundary, ASCII

@@ -121,6 +121,7 @@ TEST(DirectoryFile, StrangersTextIsStoredAndFoundVerbatim) {
   record.contact = std::string("a\"c\0b", 5);
   record.phone = "0755' OR '1'='1";
   record.mobile = "\"\" AND NOT \"x\" NEAR(";
+  record.fax = "f\x02g\x03h";  // the index's own marks, as text
   record.web_site = "%_\\*";
   record.address = Gbk("深圳市；SELECT * FROM sources;");
   SourceRow row;
@@ -134,7 +135,8 @@ TEST(DirectoryFile, StrangersTextIsStoredAndFoundVerbatim) {
   EXPECT_EQ(directory.ReadCompany(added.company).portals, std::vector<std::string>{row.portal});
   for (const std::string& query :
        {Gbk("DROP TABLE"), std::string("'"), std::string("a\"c"), std::string("c\0b", 3),
-        std::string("' OR '"), std::string("NEAR("), Gbk("；SELECT"), std::string("\"\" AND")}) {
+        std::string("f\x02g"), std::string("g\x03h"), std::string("' OR '"), std::string("NEAR("),
+        Gbk("；SELECT"), std::string("\"\" AND")}) {
     EXPECT_EQ(directory.CountMatching({.text = query}), 1) << query;
     EXPECT_EQ(directory.MatchingIds({.text = query}).size(), 1u) << query;
   }

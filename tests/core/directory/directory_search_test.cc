@@ -156,6 +156,13 @@ TEST(SearchGrams, IndexesTheBigramOfEachCharacterWithLettersLowered) {
   std::string last = Gbk("圳");
   last += kEndMark;
   EXPECT_EQ(grams, (std::vector<std::string>{Gbk("深a"), Gbk("a圳"), last}));
+  // No pair spans two fields; an empty field gives nothing.
+  grams.clear();
+  ForEachIndexGram(
+      "a\x02\x02"
+      "bc\x02",
+      [&grams](std::string_view g) { grams.emplace_back(g); });
+  EXPECT_EQ(grams, (std::vector<std::string>{"a\x01", "bc", "c\x01"}));
   EXPECT_EQ(QueryGrams(Gbk("深")), (std::vector<std::string>{Gbk("深")}));
   EXPECT_EQ(QueryGrams(Gbk("深圳")), (std::vector<std::string>{Gbk("深圳")}));
   EXPECT_EQ(QueryGrams(Gbk("深圳深圳")),

@@ -42,13 +42,14 @@ function(quorvana_add_unprivileged_test target filter)
   set_tests_properties(${target}.unprivileged PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
 
-# quorvana_core_library(FOLDER SOURCES a.cc ... [DEPS folder ...])
+# quorvana_core_library(FOLDER SOURCES a.cc ... [DEPS folder ...] [APART])
 # One static library per folder of src/core, named quorvana_<FOLDER>. Its
 # include root holds that folder alone, and a library sees the roots of what
 # it links, so a file that includes a folder it does not link fails to
-# compile: the layers are kept by the build, not by review.
+# compile: the layers are kept by the build, not by review. APART: not part
+# of quorvana_core (a library with heavy dependencies of its own).
 function(quorvana_core_library folder)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "APART" "" "SOURCES;DEPS" ${ARGN})
   set(root ${CMAKE_BINARY_DIR}/core_layers/${folder})
   file(MAKE_DIRECTORY ${root})
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
@@ -59,5 +60,7 @@ function(quorvana_core_library folder)
   endforeach()
   # The core has no Qt: nothing to moc.
   set_target_properties(quorvana_${folder} PROPERTIES AUTOMOC OFF)
-  target_link_libraries(quorvana_core INTERFACE quorvana_${folder})
+  if(NOT ARG_APART)
+    target_link_libraries(quorvana_core INTERFACE quorvana_${folder})
+  endif()
 endfunction()

@@ -12,6 +12,7 @@ QUORVANA_PACKAGES=(
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin
   libgl-dev libopengl-dev libglx-dev
   libcpp-httplib-dev libjpeg62-turbo-dev libuchardet-dev libxlsxwriter-dev
+  libsqlite3-dev libphonenumber-dev sqlite3 hyperfine
   fonts-wqy-microhei qt6-translations-l10n xvfb xauth
   desktop-file-utils dpkg-dev file unzip
 )

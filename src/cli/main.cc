@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/directory_command.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   commands.push_back(quorvana::cli::MakeTidyFaxCommand());
   commands.push_back(quorvana::cli::MakeHarvestCommand());
   commands.push_back(quorvana::cli::MakeReadContactCommand());
+  commands.push_back(quorvana::cli::MakeDirectoryCommand());
   return commands;
 }
 

@@ -1,0 +1,163 @@
+// The company directory: every company ever read, merged across searches and
+// portals, kept in "directory.db" in the data folder.
+//
+// Each read is kept as a source: its portal, keyword, contact-page address,
+// time and the nine fields as read. A company is the merge of its sources,
+// found in this order:
+//   1. a source of the same portal and contact-page address;
+//   2. otherwise, for a source with a company name, a company of the same
+//      name key (company_name_key.h) that shares a telephone, mobile or fax
+//      (compared by PhoneMergeKey);
+// else the source starts a company of its own. A source of the same portal,
+// address and keyword as an earlier one is that source read again: it is
+// updated, not added, so crawling one search twice leaves one source.
+// The company shows, field by field, the newest non-empty value; its "地区"
+// (region) is the place of its telephone, else of its mobile.
+//
+// The file is SQLite in WAL mode: a kill at any moment leaves the last
+// committed state. Its schema carries this program's application id and a
+// user_version that Open migrates step by step. A file of that name that is
+// not a directory of this program is renamed aside (set_aside_path), never
+// written. Every value is bound; text is GBK bytes throughout.
+//
+// One object owns the connection; single-threaded. Failures throw Error.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "directory/phone_number.h"
+#include "results/company_record.h"
+
+namespace quorvana::directory {
+
+class SqliteDatabase;
+class SqliteStatement;
+
+struct SourceRow {
+  std::string portal;           // the portal's name (GBK); "" for an imported list
+  std::string keyword;          // GBK; "" when not known
+  std::string contact_address;  // the contact page read; "" for an imported list
+  std::int64_t seen = 0;        // seconds since 1970 (UTC)
+  CompanyRecord record;
+
+  bool operator==(const SourceRow&) const = default;
+};
+
+struct AddResult {
+  std::int64_t company = 0;
+  bool new_company = false;
+};
+
+// What a query keeps; every part left empty keeps all.
+struct DirectoryFilter {
+  std::string text;     // GBK; in the name, contact, telephone, mobile, fax or address
+  std::string portal;   // a source from this portal
+  std::string keyword;  // a source under this keyword
+  std::string region;   // the region holds this text ("广东", "深圳")
+  bool has_mobile = false;
+  bool has_fax = false;
+  std::int64_t since = 0;  // first seen at or after, seconds since 1970; 0 for any
+
+  bool HasConditions() const {
+    return !portal.empty() || !keyword.empty() || !region.empty() || has_mobile || has_fax ||
+           since != 0;
+  }
+};
+
+struct DirectoryCompany {
+  std::int64_t id = 0;
+  CompanyRecord record;
+  std::string region;
+  std::int64_t first_seen = 0;
+  std::int64_t last_seen = 0;
+  std::int64_t reads = 0;
+  std::vector<std::string> portals;   // with ReadCompany's details only
+  std::vector<std::string> keywords;  // likewise
+};
+
+struct DirectoryStats {
+  std::int64_t companies = 0;
+  std::int64_t sources = 0;
+  std::vector<std::pair<std::string, std::int64_t>> companies_per_portal;    // by name
+  std::vector<std::pair<std::string, std::int64_t>> companies_per_province;  // most first
+};
+
+class CompanyDirectory {
+ public:
+  static constexpr const char* kFileName = "directory.db";
+  static constexpr int kSchemaVersion = 1;
+
+  // Opens or creates the directory at `path`. A file there that is no
+  // directory of this program is renamed to "<path>.unreadable-<time>" first.
+  // Throws Error when the file cannot be opened, or when a newer program made
+  // it (it is then left alone).
+  explicit CompanyDirectory(const std::string& path);
+  ~CompanyDirectory();
+  CompanyDirectory(const CompanyDirectory&) = delete;
+  CompanyDirectory& operator=(const CompanyDirectory&) = delete;
+
+  // Where a foreign file was moved on opening; "" when none was.
+  const std::string& set_aside_path() const { return set_aside_path_; }
+
+  // Adds one read. Outside a batch it is on disk when this returns.
+  AddResult AddSource(const SourceRow& source);
+
+  // Many AddSource calls in one transaction, for imports; nothing of them is
+  // kept unless Commit is called. One batch at a time.
+  void BeginBatch();
+  void CommitBatch();
+  void RollbackBatch();
+
+  // True when a source of `portal` read the contact page `address`.
+  bool ContainsContactAddress(std::string_view portal, std::string_view address);
+
+  std::int64_t CountMatching(const DirectoryFilter& filter);
+  // The ids of the matching companies in first-seen order, for a table that
+  // reads each row as it is shown (ReadCompany). 8 bytes a company.
+  std::vector<std::int64_t> MatchingIds(const DirectoryFilter& filter);
+  // The matching companies in first-seen order, one at a time, without their
+  // portals and keywords.
+  void ForEachMatching(const DirectoryFilter& filter,
+                       const std::function<void(const DirectoryCompany&)>& company);
+  // One company with its portals and keywords. Throws Error for no such id.
+  DirectoryCompany ReadCompany(std::int64_t id);
+
+  // The reads of one company, oldest first, each with its fields as read.
+  std::vector<SourceRow> ReadSources(std::int64_t company);
+
+  // The telephone, mobile and fax of `record`, understood.
+  std::vector<PhoneInfo> PhonesOf(const CompanyRecord& record);
+
+  DirectoryStats Stats();
+
+  // PRAGMA integrity_check and the search index's own check; "" when both
+  // pass, else what they said.
+  std::string CheckIntegrity();
+
+ private:
+  struct Statements;
+
+  void Open(const std::string& path);
+  void Migrate();
+  // The place of the telephone, else of the mobile; `phone` and `mobile` are
+  // what was read of them already, or null.
+  std::string RegionOf(const CompanyRecord& record, const PhoneInfo* phone,
+                       const PhoneInfo* mobile);
+  AddResult AddSourceInTransaction(const SourceRow& source);
+  std::vector<std::int64_t> TextMatches(const std::string& text, bool count_only,
+                                        std::int64_t* count);
+  std::vector<std::int64_t> InFirstSeenOrder(std::vector<std::int64_t> ids);
+
+  std::unique_ptr<SqliteDatabase> db_;
+  std::unique_ptr<Statements> statements_;
+  PhoneReader phones_;
+  std::string set_aside_path_;
+  bool in_batch_ = false;
+};
+
+}  // namespace quorvana::directory

@@ -1,0 +1,193 @@
+// The directory file: reopening, foreign files, newer files, strangers' text
+// and kills in the middle of an import.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "directory/company_directory.h"
+#include "directory/sqlite_database.h"
+#include "directory_test_rows.h"
+#include "io/error.h"
+#include "io/text_file.h"
+#include "support/temp_dir.h"
+
+namespace quorvana::directory {
+namespace {
+
+using testing::Gbk;
+using testing::MakeRow;
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(DirectoryFile, KeepsWhatWasAddedAcrossOpenings) {
+  quorvana::testing::TempDir dir;
+  {
+    CompanyDirectory directory(dir.File("directory.db"));
+    directory.AddSource(MakeRow({.name = "甲公司", .phone = "0755-12345678"}));
+  }
+  CompanyDirectory directory(dir.File("directory.db"));
+  EXPECT_EQ(directory.set_aside_path(), "");
+  EXPECT_EQ(directory.CountMatching({}), 1);
+  EXPECT_EQ(directory.CountMatching({.text = Gbk("甲")}), 1);
+  SqliteDatabase raw(dir.File("directory.db"));
+  EXPECT_EQ(raw.UserVersion(), CompanyDirectory::kSchemaVersion);
+  SqliteStatement mode = raw.Prepare("PRAGMA journal_mode");
+  ASSERT_TRUE(mode.Step());
+  EXPECT_EQ(mode.Bytes(0), "wal");
+}
+
+TEST(DirectoryFile, ForeignFilesAreSetAsideUntouched) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+  } cases[] = {
+      {"text", [](const std::string& path) { io::WriteWholeFile(path, "not a database\n"); }},
+      {"another program's database",
+       [](const std::string& path) {
+         SqliteDatabase other(path);
+         other.Execute("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine');");
+       }},
+      {"a damaged header",
+       [](const std::string& path) {
+         std::string bytes = "SQLite format 3";
+         bytes.push_back('\0');
+         bytes += std::string(200, '\xFF');
+         io::WriteWholeFile(path, bytes);
+       }},
+  };
+  for (const Case& c : cases) {
+    quorvana::testing::TempDir dir;
+    const std::string path = dir.File("directory.db");
+    c.make(path);
+    const std::string before = dir.Read("directory.db");
+    std::string aside;
+    {
+      CompanyDirectory directory(path);
+      aside = directory.set_aside_path();
+      directory.AddSource(MakeRow({.name = "甲"}));
+      EXPECT_EQ(directory.CountMatching({}), 1) << c.name;
+    }
+    ASSERT_NE(aside, "") << c.name;
+    EXPECT_EQ(aside.rfind(path + ".unreadable-", 0), 0u) << aside;
+    EXPECT_EQ(dir.Read(aside.substr(dir.path().size())), before) << c.name;
+  }
+}
+
+TEST(DirectoryFile, AnEmptyFileBecomesTheDirectory) {
+  quorvana::testing::TempDir dir;
+  dir.Write("directory.db", "");
+  CompanyDirectory directory(dir.File("directory.db"));
+  EXPECT_EQ(directory.set_aside_path(), "");
+  EXPECT_EQ(FilesIn(dir.path()),
+            (std::vector<std::string>{"directory.db", "directory.db-shm", "directory.db-wal"}));
+}
+
+TEST(DirectoryFile, ANewerProgramsDirectoryIsRefusedAndLeftAlone) {
+  quorvana::testing::TempDir dir;
+  const std::string path = dir.File("directory.db");
+  {
+    CompanyDirectory directory(path);
+    directory.AddSource(MakeRow({.name = "甲"}));
+  }
+  {
+    SqliteDatabase raw(path);
+    raw.SetUserVersion(CompanyDirectory::kSchemaVersion + 1);
+  }
+  EXPECT_THROW(CompanyDirectory directory(path), Error);
+  SqliteDatabase raw(path);
+  EXPECT_EQ(raw.UserVersion(), CompanyDirectory::kSchemaVersion + 1);
+  EXPECT_EQ(FilesIn(dir.path()).front(), "directory.db");
+}
+
+TEST(DirectoryFile, StrangersTextIsStoredAndFoundVerbatim) {
+  quorvana::testing::TempDir dir;
+  CompanyDirectory directory(dir.File("directory.db"));
+  CompanyRecord record;
+  record.company_name = Gbk("甲'); DROP TABLE companies; --公司");
+  // Stored and found whole, though the search index reads a field only up to
+  // a NUL, as SQLite's own check of it does.
+  record.contact = std::string("a\"c\0b", 5);
+  record.phone = "0755' OR '1'='1";
+  record.mobile = "\"\" AND NOT \"x\" NEAR(";
+  record.fax = "f\x02g\x03h";  // the index's own marks, as text
+  record.web_site = "%_\\*";
+  record.address = Gbk("深圳市；SELECT * FROM sources;");
+  SourceRow row;
+  row.portal = Gbk("阿里巴巴'");
+  row.keyword = "k\" OR 1";
+  row.contact_address = "http://x/?a='1'";
+  row.record = record;
+  const AddResult added = directory.AddSource(row);
+
+  EXPECT_EQ(directory.ReadCompany(added.company).record, record);
+  EXPECT_EQ(directory.ReadCompany(added.company).portals, std::vector<std::string>{row.portal});
+  for (const std::string& query :
+       {Gbk("DROP TABLE"), std::string("'"), std::string("a\"c"), std::string("c\0b", 3),
+        std::string("f\x02g"), std::string("g\x03h"), std::string("' OR '"), std::string("NEAR("),
+        Gbk("；SELECT"), std::string("\"\" AND")}) {
+    EXPECT_EQ(directory.CountMatching({.text = query}), 1) << query;
+    EXPECT_EQ(directory.MatchingIds({.text = query}).size(), 1u) << query;
+  }
+  EXPECT_EQ(directory.CountMatching({.text = "%_"}), 0);  // the web site is not searched
+  EXPECT_EQ(directory.CountMatching({.portal = row.portal, .keyword = row.keyword}), 1);
+  EXPECT_TRUE(directory.ContainsContactAddress(row.portal, row.contact_address));
+  EXPECT_EQ(directory.Stats().companies, 1);
+  EXPECT_EQ(directory.CheckIntegrity(), "");
+}
+
+// A child imports in batches until it is killed; whatever moment the kill
+// comes (the file being made, its schema, a batch), the file opens as the
+// directory, is not set aside, passes its checks and holds whole batches.
+TEST(DirectoryFile, AKillDuringAnImportLeavesASoundFile) {
+  constexpr int kBatch = 250;
+  for (int delay_ms : {2, 10, 30, 120, 400}) {
+    quorvana::testing::TempDir dir;
+    const std::string path = dir.File("directory.db");
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      try {
+        CompanyDirectory directory(path);
+        for (int batch = 0;; ++batch) {
+          directory.BeginBatch();
+          for (int i = 0; i < kBatch; ++i) {
+            const int n = batch * kBatch + i;
+            directory.AddSource(MakeRow({.page = "http://p/" + std::to_string(n),
+                                         .name = "公司" + std::to_string(n % 1000),
+                                         .phone = "0755-" + std::to_string(20000000 + n % 3000),
+                                         .address = "深圳市宝安区"}));
+          }
+          directory.CommitBatch();
+        }
+      } catch (...) {
+        _exit(1);  // the parent sees an exit, not a kill, and fails
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    CompanyDirectory directory(path);
+    EXPECT_EQ(directory.set_aside_path(), "") << delay_ms;
+    EXPECT_EQ(directory.CheckIntegrity(), "") << delay_ms;
+    EXPECT_EQ(directory.Stats().sources % kBatch, 0) << delay_ms;
+    EXPECT_EQ(directory.CountMatching({.text = Gbk("宝安")}), directory.Stats().companies);
+  }
+}
+
+}  // namespace
+}  // namespace quorvana::directory

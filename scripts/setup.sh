@@ -6,13 +6,18 @@ set -euo pipefail
 QUORVANA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QUORVANA_BUILD="${QUORVANA_BUILD:-$QUORVANA_ROOT/build}"
 
+# Where ccache is installed it keys its results by paths relative to the
+# checkout, so clones in other folders (CI's, a worktree) share them.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$QUORVANA_ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+
 QUORVANA_PACKAGES=(
   g++ cmake ninja-build pkg-config clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin
   libgl-dev libopengl-dev libglx-dev
   libcpp-httplib-dev libjpeg62-turbo-dev libuchardet-dev libxlsxwriter-dev
-  libsqlite3-dev libphonenumber-dev sqlite3 hyperfine
+  libsqlite3-dev libphonenumber-dev libicu-dev sqlite3 hyperfine ccache
   fonts-wqy-microhei qt6-translations-l10n xvfb xauth
   desktop-file-utils dpkg-dev file unzip
 )

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "browser/demo_portal.h"
+#include "browser/path_text.h"
 #include "gui/application.h"
 #include "gui/command_guard.h"
 #include "gui/main_window.h"
@@ -97,7 +98,8 @@ int main(int argc, char* argv[]) {
   options.AddTo(parser);
   parser.process(app);
 
-  const std::string data_dir_option = parser.value(options.data_dir).toLocal8Bit().toStdString();
+  const std::string data_dir_option =
+      quorvana::browser::QStringToPath(parser.value(options.data_dir));
   // One window per data folder: a later start brings the first to the front
   // and ends, before it starts anything that writes there. A folder whose
   // data folder or lock cannot be had is left to the window to report.

@@ -7,10 +7,6 @@ namespace quorvana::testing {
 using namespace text::literals;
 
 // The window's initial values.
-FakeSearchBarView::FakeSearchBarView() : keyword("深圳 机械"_gbk), portal("阿里巴巴"_gbk) {
-  status[0] = "总页数："_gbk;
-  status[2] = "当前页："_gbk;
-  status[4] = "名录数："_gbk;
-}
+FakeSearchBarView::FakeSearchBarView() : keyword("深圳 机械"_gbk), portal("阿里巴巴"_gbk) {}
 
 }  // namespace quorvana::testing

@@ -3,7 +3,6 @@
 // Records status texts and messages.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -30,12 +29,11 @@ class FakeSearchBarView final : public SearchBarView {
     stop_enabled = searching;
     login_enabled = !searching;
   }
-  // Kept as the window's status panels show them: 1 pages, 3 current page,
-  // 5 records, 6 message.
-  void SetPageCount(int pages) override { status[1] = std::to_string(pages); }
-  void SetCurrentPage(int page) override { status[3] = std::to_string(page); }
-  void SetRecordCount(int records) override { status[5] = std::to_string(records); }
-  void SetStatusMessage(const std::string& text) override { status[6] = text; }
+  // The status values as text, as the window shows them.
+  void SetPageCount(int pages) override { page_count_text = std::to_string(pages); }
+  void SetCurrentPage(int page) override { current_page_text = std::to_string(page); }
+  void SetRecordCount(int records) override { record_count_text = std::to_string(records); }
+  void SetStatusMessage(const std::string& text) override { status_message = text; }
   void Repaint() override { ++repaints; }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
 
@@ -52,7 +50,10 @@ class FakeSearchBarView final : public SearchBarView {
   bool search_enabled = true;
   bool stop_enabled = true;
   bool login_enabled = true;
-  std::array<std::string, 7> status;
+  std::string page_count_text;
+  std::string current_page_text;
+  std::string record_count_text;
+  std::string status_message;
   std::vector<std::string> messages;
   int repaints = 0;
 };

@@ -105,7 +105,7 @@ class CrawlControllerTest : public ::testing::Test {
 
   void WriteSettings() {
     ++settings_writes;
-    status_at_write = view.status[6];
+    status_at_write = view.status_message;
     page_at_write = view.start_page;
     result_poll_at_write = result_poll.Enabled();
     if (settings_failures != 0) {
@@ -279,7 +279,7 @@ TEST_F(CrawlControllerTest, WalksQueueInOrderAtThePace) {
   EXPECT_EQ(host.navigations.size(), 7u);
   EXPECT_EQ(view.start_page, 4);
   EXPECT_EQ(view.address, ResultUrl(4));
-  EXPECT_EQ(view.status[3], "4");
+  EXPECT_EQ(view.current_page_text, "4");
 }
 
 class CrawlFirstContactPollTest : public CrawlControllerTest,
@@ -384,7 +384,7 @@ TEST_F(CrawlControllerTest, RefusedSearchChangesNothing) {
     EXPECT_EQ(results.RowCount(), 1u);
     EXPECT_EQ(results.RecordCount(), 1);
     EXPECT_TRUE(view.search_enabled && view.stop_enabled && view.login_enabled);
-    EXPECT_EQ(view.status[6], "");
+    EXPECT_EQ(view.status_message, "");
     EXPECT_EQ(view.repaints, 0);
     EXPECT_EQ(view.start_page, c.start_page);
   }
@@ -403,7 +403,7 @@ TEST_F(CrawlControllerTest, LastPageFinishesPastMaxPage) {
   EXPECT_EQ(host.navigations.size(), 1u);
   EXPECT_EQ(settings_writes, 1);
   EXPECT_EQ(page_at_write, 1000000);  // the next run starts there
-  EXPECT_EQ(view.status[6], "搜索已经结束!"_gbk);
+  EXPECT_EQ(view.status_message, "搜索已经结束!"_gbk);
 
   crawl.StartSearch();
   EXPECT_EQ(view.messages, std::vector<std::string>{"起始搜索页数超过最大值！"_gbk});
@@ -420,7 +420,7 @@ TEST_F(CrawlControllerTest, NewKeywordMidCrawlContinuesAtPage2OfTheOldSearch) {
   Run("t");
 
   EXPECT_EQ(host.navigations.back(), ResultUrl(2, "阿里巴巴"_gbk, "k"));
-  EXPECT_EQ(view.status[3], "2");
+  EXPECT_EQ(view.current_page_text, "2");
 }
 
 TEST_F(CrawlControllerTest, PortalIsTheOneChosenAtSearch) {
@@ -450,7 +450,7 @@ TEST_F(CrawlControllerTest, FinishWritesSettingsBeforeTheFinishStatus) {
   EXPECT_EQ(settings_writes, 1);
   EXPECT_FALSE(result_poll_at_write);
   EXPECT_EQ(status_at_write, "终止搜索..."_gbk);
-  EXPECT_EQ(view.status[6], "搜索已经结束!"_gbk);
+  EXPECT_EQ(view.status_message, "搜索已经结束!"_gbk);
   EXPECT_EQ(log.events.back(), "finished @8000");
 }
 
@@ -489,7 +489,7 @@ TEST_F(CrawlControllerTest, ReaderErrorWhileStoppingFinishes) {
 
     EXPECT_EQ(CurrentPhase(), Phase::kIdle);
     EXPECT_EQ(settings_writes, 1);
-    EXPECT_EQ(view.status[6], "搜索已经结束!"_gbk);
+    EXPECT_EQ(view.status_message, "搜索已经结束!"_gbk);
     EXPECT_EQ(results.RowCount(), 0u);
   }
 }
@@ -521,7 +521,7 @@ TEST_F(CrawlControllerTest, SettingsFailureInFinishTakesThePollsErrorPath) {
   // again, and that write succeeds. The record read before stays.
   EXPECT_EQ(settings_writes, 2);
   EXPECT_EQ(Companies(), std::vector<std::string>{"a"});
-  EXPECT_EQ(view.status[6], "搜索已经结束!"_gbk);
+  EXPECT_EQ(view.status_message, "搜索已经结束!"_gbk);
   EXPECT_EQ(CurrentPhase(), Phase::kIdle);
   EXPECT_EQ(host.navigations.size(), 2u);
 }
@@ -540,7 +540,7 @@ TEST_F(CrawlControllerTest, SecondErrorEscapesThePoll) {
     EXPECT_EQ(settings_writes, 2);
     EXPECT_FALSE(result_poll.Enabled());
     EXPECT_FALSE(contact_poll.Enabled());
-    EXPECT_EQ(view.status[6], "终止搜索..."_gbk);  // the finish never got there
+    EXPECT_EQ(view.status_message, "终止搜索..."_gbk);  // the finish never got there
     EXPECT_TRUE(view.search_enabled);
 
     settings_failures = 0;
@@ -635,10 +635,10 @@ TEST_F(CrawlControllerTest, StatusPanelsAndButtons) {
 
     Run(c.script);
 
-    EXPECT_EQ(view.status[1], c.panels[0]);
-    EXPECT_EQ(view.status[3], c.panels[1]);
-    EXPECT_EQ(view.status[5], c.panels[2]);
-    EXPECT_EQ(view.status[6], c.panels[3]);
+    EXPECT_EQ(view.page_count_text, c.panels[0]);
+    EXPECT_EQ(view.current_page_text, c.panels[1]);
+    EXPECT_EQ(view.record_count_text, c.panels[2]);
+    EXPECT_EQ(view.status_message, c.panels[3]);
     EXPECT_EQ(view.search_enabled, c.search);
     EXPECT_EQ(view.stop_enabled, c.stop);
     EXPECT_EQ(view.login_enabled, c.login);
@@ -1065,7 +1065,7 @@ TEST_P(CrawlEndTest, EmptyPagesInARowEndTheSearchAtTheFirstOfThem) {
     EXPECT_EQ(ends.events.back(), "finished");
     EXPECT_EQ(settings_writes, 1);
     EXPECT_EQ(page_at_write, c.ended_at);
-    EXPECT_EQ(view.status[6],
+    EXPECT_EQ(view.status_message,
               "第"_gbk + std::to_string(c.ended_at) + "页起没有搜索结果，搜索已经结束!"_gbk);
   }
   crawl.RemoveObserver(&ends);
@@ -1124,7 +1124,7 @@ TEST_P(CrawlBlockTest, PausesInPlaceAndContinueLoadsTheSamePageAgain) {
   EXPECT_EQ(blocks.events.back(),
             "blocked " + std::to_string(c.status) + (c.marker ? " marker" : ""));
   EXPECT_EQ(blocks.blocked_urls, (std::vector<std::string>{Contact("b")}));
-  EXPECT_EQ(view.status[6], "网站要求验证：请在浏览器中完成验证，然后点击“继续”"_gbk);
+  EXPECT_EQ(view.status_message, "网站要求验证：请在浏览器中完成验证，然后点击“继续”"_gbk);
   // Nothing was told as read, so the journal still stands before b.
   EXPECT_EQ(std::count(blocks.events.begin(), blocks.events.end(), "read b: no row"), 0);
   EXPECT_EQ(crawl.Position().page, 1);
@@ -1135,7 +1135,7 @@ TEST_P(CrawlBlockTest, PausesInPlaceAndContinueLoadsTheSamePageAgain) {
   crawl.ContinueAfterBlock();
   EXPECT_FALSE(crawl.IsPaused());
   EXPECT_EQ(host.navigations.back(), Contact("b"));
-  EXPECT_EQ(view.status[6], "正在搜索..."_gbk);
+  EXPECT_EQ(view.status_message, "正在搜索..."_gbk);
   EXPECT_FALSE(view.search_enabled);
   Run("tt");
   EXPECT_EQ(Companies(), (std::vector<std::string>{"a", "b", "c"}));
@@ -1153,7 +1153,7 @@ TEST_P(CrawlBlockTest, StopWhilePausedFinishesAtOnceKeepingEveryRow) {
   EXPECT_EQ(Companies(), (std::vector<std::string>{"a"}));
   EXPECT_EQ(settings_writes, 1);
   EXPECT_EQ(page_at_write, 1);
-  EXPECT_EQ(view.status[6], "搜索已经结束!"_gbk);
+  EXPECT_EQ(view.status_message, "搜索已经结束!"_gbk);
   EXPECT_EQ(blocks.events.back(), "finished");
   crawl.ContinueAfterBlock();  // too late: nothing
   EXPECT_EQ(CurrentPhase(), Phase::kIdle);

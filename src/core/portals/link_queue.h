@@ -1,17 +1,16 @@
 // LinkQueue: the contact-page addresses of the current result page.
 //
 // Ordered by first sighting; never two entries equal with ASCII letter case
-// ignored. A hash set of the case-folded entries sits beside the list so that
-// AddUnique is O(1), and the candidate is folded into one reused buffer, so
-// a link already queued costs no allocation: a page of 100,000 links
-// harvests in linear time.
+// ignored. Beside the list, the case-folded entries sit end to end in one
+// buffer and an open-addressing table of their positions finds them, so
+// AddUnique is O(1) and costs no allocation beyond the entry it keeps: a page
+// of 100,000 links harvests in linear time.
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace quorvana {
@@ -27,16 +26,14 @@ class LinkQueue {
   const std::vector<std::string>& Entries() const { return entries_; }
 
  private:
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
+  std::string_view FoldedEntry(std::uint32_t index) const;
+  void Grow();
 
   std::vector<std::string> entries_;
-  std::unordered_set<std::string, TextHash, std::equal_to<>> folded_;
-  std::string scratch_;  // the candidate, folded
+  std::string folded_;                // every entry folded, end to end
+  std::vector<std::uint32_t> ends_;   // where each folded entry ends in folded_
+  std::vector<std::uint32_t> slots_;  // entry index + 1; 0: free
+  std::string scratch_;               // the candidate, folded
 };
 
 }  // namespace quorvana

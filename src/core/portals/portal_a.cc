@@ -263,7 +263,8 @@ void ApplyPortalARules(const PortalAPatterns& p, std::string& line, std::string&
   }
   // A4: a detail page on the detail host.
   if (Contains(line, p.detail_prefix) && !Contains(line, "/contact/")) {
-    line = ReplaceAll(line, ".com/company/detail/", ".com/company/detail/contact/");
+    scratch = ReplaceAll(line, ".com/company/detail/", ".com/company/detail/contact/");
+    line.swap(scratch);
     queue.AddUnique(line);
   }
 }

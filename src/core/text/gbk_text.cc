@@ -46,12 +46,6 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-bool Contains(std::string_view text, std::string_view x) {
-  return text.find(x) != std::string_view::npos;
-}
-
-bool StartsWith(std::string_view text, std::string_view x) { return text.starts_with(x); }
-
 std::string TextFrom(std::string_view text, std::size_t pos, std::size_t limit) {
   if (pos == 0) pos = 1;
   if (text.size() < pos) return {};

@@ -39,8 +39,10 @@ std::string_view CutBytes(std::string_view text, std::size_t limit = kValueLimit
 // Every byte <= 32 removed at both ends. The full-width space A1 A1 stays.
 std::string_view Trimmed(std::string_view text);
 
-bool Contains(std::string_view text, std::string_view x);
-bool StartsWith(std::string_view text, std::string_view x);
+inline bool Contains(std::string_view text, std::string_view x) {
+  return text.find(x) != std::string_view::npos;
+}
+inline bool StartsWith(std::string_view text, std::string_view x) { return text.starts_with(x); }
 
 // At most `limit` bytes from byte `pos` (1-based); empty when text is
 // shorter than pos.

@@ -1,7 +1,8 @@
 // A large document is read without layout (WebPageHost's text-node walk);
 // for the pages the readers know, that reading must give the same text as
 // innerText: every sample portal's contact and result pages, and the ways
-// pages keep blanks (tags, inline styles, stylesheet rules).
+// pages keep blanks (tags, inline styles, stylesheet rules). Each document
+// is loaded twice, so they are few: the contact pages share one.
 #include <httplib.h>
 #include <unistd.h>
 
@@ -47,12 +48,17 @@ std::map<std::string, std::string> Documents() {
     documents["/result/" + std::to_string(i)] =
         BuildResultPage(hosts, PortalSettings{}, SamplePortals()[i]->portal, "x", 1).html;
   }
+  // Every contact page is made by one generator (TextLinesPage), so one
+  // document of all their lines, every layout and variant, shows what any
+  // of them would: one load each way instead of one per page.
   const std::pair<ContactLayout, const char16_t*> layouts[] = {
       {ContactLayout::kShop, u"阿里巴巴"},
       {ContactLayout::kMemberId, u"阿里巴巴"},
       {ContactLayout::kDetail, u"阿里巴巴"},
       {ContactLayout::kBusinessCard, u"慧聪中国"},
       {ContactLayout::kCommunion, u"万国商业"}};
+  std::string title;
+  std::vector<std::string> lines;
   for (const auto& [layout, name] : layouts) {
     const quorvana::Portal* portal = nullptr;
     for (const SamplePortalPages* pages : SamplePortals()) {
@@ -61,10 +67,11 @@ std::map<std::string, std::string> Documents() {
     for (int variant = 0; variant < VariantCount(layout); ++variant) {
       const ContactPage page =
           BuildContactPage(layout, variant, MakeCompany(7, *portal, "m1"), "m1");
-      documents["/contact/" + std::to_string(static_cast<int>(layout)) + "/" +
-                std::to_string(variant)] = TextLinesPage(page.title, page.lines);
+      if (title.empty()) title = page.title;
+      lines.insert(lines.end(), page.lines.begin(), page.lines.end());
     }
   }
+  documents["/contact/all"] = TextLinesPage(title, lines);
   const std::pair<const char*, std::string> cases[] = {
       {"/tag.html", Page(u"", u"<pre>  电  话：\t1</pre><div>  传真： 2 </div>")},
       {"/inline.html", Page(u"",

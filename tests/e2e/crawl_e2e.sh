@@ -19,10 +19,11 @@ set -eu
 cli=$1 portal_exe=$2 work=$3 portal=$4 keyword=$5 xlsx_rows=$6
 pace=1 pages=2
 # The log times requests as the server receives them, not navigations: on a
-# busy machine one request may reach it late and narrow the next gap by a
-# few hundred ms. A crawl that ignored its pace would send its pages tens of
-# milliseconds apart, so this still tells the two apart.
-min_gap_ms=750
+# busy machine (the crawls run side by side) one request may reach it late
+# and narrow the next gap by a few hundred ms. A crawl that ignored its pace
+# would send its pages tens of milliseconds apart, so this still tells the
+# two apart.
+min_gap_ms=500
 
 . "$(dirname "$0")/browser_env.sh"
 

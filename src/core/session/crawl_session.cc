@@ -60,7 +60,7 @@ CrawlSession::CrawlSession(PageHost& page_host, CrawlTimerFactory& timers, Searc
     // After the journal: a row in the directory is in the journal already.
     if (directory_) {
       directory_recorder_ = std::make_unique<DirectoryRecorder>(
-          results_, *controller_, *directory_, *setup_.clock,
+          results_, *controller_, *directory_, *setup_.clock, [this] { return ReadJournal(); },
           [this](const std::string& message) { TellDirectoryError(message); });
     }
   }

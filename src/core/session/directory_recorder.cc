@@ -8,11 +8,13 @@ namespace quorvana {
 
 DirectoryRecorder::DirectoryRecorder(ResultsTable& table, CrawlController& controller,
                                      directory::CompanyDirectory& directory, const Clock& clock,
+                                     std::function<JournalContents()> read_journal,
                                      std::function<void(const std::string&)> on_error)
     : table_(table),
       controller_(controller),
       directory_(directory),
       clock_(clock),
+      read_journal_(std::move(read_journal)),
       on_error_(std::move(on_error)) {
   table_.AddListener(this);
   controller_.AddObserver(this);
@@ -24,23 +26,21 @@ DirectoryRecorder::~DirectoryRecorder() {
 }
 
 void DirectoryRecorder::Guarded(const std::function<void()>& write) {
-  if (failed_) {
-    pending_.clear();
-    return;
-  }
   try {
     write();
   } catch (const std::exception& e) {
-    // The journal still holds the rows; a restore or the next search's
-    // replay brings them in once the directory works again.
-    failed_ = true;
+    // The journal still holds the rows: the end of the search or a restore
+    // replays them. One message a search, however many pages fail.
     pending_.clear();
+    missed_ = true;
+    if (told_) return;
+    told_ = true;
     if (on_error_) on_error_(e.what());
   }
 }
 
 void DirectoryRecorder::RowAppended(std::size_t row, int) {
-  if (muted_ || failed_) return;
+  if (muted_) return;
   const CrawlPosition position = controller_.Position();
   pending_.push_back({position.portal ? position.portal->name : std::string(), position.keyword,
                       controller_.State().current_url, static_cast<std::int64_t>(clock_.Now()),
@@ -57,12 +57,20 @@ void DirectoryRecorder::Flush() {
 
 void DirectoryRecorder::SearchStarted() {
   Flush();
-  // A new search tries the directory again, even after an earlier error.
-  failed_ = false;
+  told_ = false;
+  missed_ = false;
+}
+
+void DirectoryRecorder::SearchFinished() {
+  Flush();
+  if (!missed_ || !read_journal_) return;
+  // The journal recorder, before this one, has ended the journal: it holds
+  // every row of the search.
+  missed_ = false;
+  Guarded([&] { Replay(read_journal_()); });
 }
 
 void DirectoryRecorder::Replay(const JournalContents& contents) {
-  failed_ = false;
   Guarded([&] {
     std::vector<directory::SourceRow> rows;
     rows.reserve(contents.rows.size());

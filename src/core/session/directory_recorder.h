@@ -6,9 +6,10 @@
 // between the two loses nothing, since a restore replays the journal's rows
 // (Replay). The rows of a contact or result page go in together, once the
 // page is done, in one transaction. A failing directory must not stop a
-// crawl: the first error of a search is handed to `on_error` and the
-// directory is left alone until the next search; the rows go on and the
-// journal keeps them. Single-threaded.
+// crawl: the first error of a search is handed to `on_error`, the rows go on
+// and the journal keeps them; later pages are tried again, and at the end of
+// a search that missed some, the journal (`read_journal`) is replayed.
+// Single-threaded.
 #pragma once
 
 #include <functional>
@@ -27,6 +28,7 @@ class DirectoryRecorder final : private ResultsListener, private CrawlObserver {
  public:
   DirectoryRecorder(ResultsTable& table, CrawlController& controller,
                     directory::CompanyDirectory& directory, const Clock& clock,
+                    std::function<JournalContents()> read_journal,
                     std::function<void(const std::string&)> on_error);
   ~DirectoryRecorder() override;
   DirectoryRecorder(const DirectoryRecorder&) = delete;
@@ -48,7 +50,7 @@ class DirectoryRecorder final : private ResultsListener, private CrawlObserver {
   void SearchStarted() override;
   void ResultPageRead(int, int, const PageOutcome&) override { Flush(); }
   void ContactPageRead(const std::string&, bool, const PageOutcome&) override { Flush(); }
-  void SearchFinished() override { Flush(); }
+  void SearchFinished() override;
   void PageBlocked(const std::string&, int, const std::string&) override { Flush(); }
 
   void Guarded(const std::function<void()>& write);
@@ -57,10 +59,12 @@ class DirectoryRecorder final : private ResultsListener, private CrawlObserver {
   CrawlController& controller_;
   directory::CompanyDirectory& directory_;
   const Clock& clock_;
+  std::function<JournalContents()> read_journal_;
   std::function<void(const std::string&)> on_error_;
   std::vector<directory::SourceRow> pending_;
   bool muted_ = false;
-  bool failed_ = false;
+  bool told_ = false;    // this search's first error was told
+  bool missed_ = false;  // rows of this search failed to go in
 };
 
 }  // namespace quorvana

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "directory/company_directory.h"
+#include "directory/sqlite_database.h"
 #include "io/error.h"
 #include "session/crawl_session.h"
 #include "support/fake_page_host.h"
@@ -329,6 +330,33 @@ TEST(CrawlResumeTest, KnownCompaniesFileIsTakenIntoTheDirectoryOnce) {
   EXPECT_EQ(directory.CountMatching({}), 4);
   EXPECT_EQ(directory.Stats().sources, 4);
   EXPECT_TRUE(directory.ContainsContactAddress("慧聪中国"_gbk, "http://c.test/x"));
+}
+
+// A directory busy while a row goes in (another program writing it, say)
+// stops nothing: the error is told once, later rows go in, and the end of the
+// search brings in the row that missed it from the journal.
+TEST(CrawlResumeTest, RowMissedByABusyDirectoryComesInAtTheEndOfTheSearch) {
+  TempDir dir;
+  {
+    ProgramRun run(dir);
+    run.session->StartSearch();
+    ASSERT_TRUE(run.clock.RunNextTick());  // page 1
+    {
+      directory::SqliteDatabase other(dir.File(directory::CompanyDirectory::kFileName));
+      other.Execute("BEGIN EXCLUSIVE");
+      ASSERT_TRUE(run.clock.RunNextTick());  // a: waits for the lock, then fails
+      other.Execute("ROLLBACK");
+    }
+    EXPECT_EQ(run.directory_errors.size(), 1u);
+    run.RunToPageThree();
+    EXPECT_EQ(run.RowNames(), kAllRows);
+    EXPECT_EQ(run.directory_errors.size(), 1u);
+  }
+  const DirectoryContents contents = ReadDirectory(dir);
+  // a came in last, from the journal.
+  EXPECT_EQ(contents.names,
+            (std::vector<std::string>{"http://c.test/b", "http://c.test/c", "http://c.test/a"}));
+  EXPECT_EQ(contents.reads, std::vector<std::int64_t>(3, 1));
 }
 
 // A directory that cannot be opened stops nothing: the error is told once

@@ -26,6 +26,9 @@ HeadlessCrawl::HeadlessCrawl(PageHost& page_host, const HeadlessCrawlSetup& setu
     progress_ << "error: crawl journal: " << text::GbkToUtf8(message)
               << "; rows are no longer journaled" << std::endl;
   };
+  session_setup.on_directory_error = [this](const std::string& message) {
+    progress_ << "error: " << text::GbkToUtf8(message) << "; the crawl goes on" << std::endl;
+  };
   session_setup.on_journal_set_aside = [this](const std::string& list) {
     progress_ << "the rows of an earlier interrupted crawl are kept in " << text::GbkToUtf8(list)
               << std::endl;

@@ -6,6 +6,8 @@
 #   - the resumed crawl's rows (restored first) equal the rows of a whole
 #     crawl byte for byte, none missing, none twice, and so does its "|"
 #     export;
+#   - the company directory holds every row once, as a read of its contact
+#     page, and passes SQLite's integrity check;
 #   - a kill before the journal began, or after the crawl ended, leaves
 #     nothing to resume (exit status 1), and then the killed crawl's rows
 #     must be none, or all.
@@ -75,6 +77,20 @@ for moment in $moments; do
     fail "kill at ${moment}s: the resumed crawl's rows differ from a whole crawl's"
   cmp "$work/expected_list.txt" "$run/exports/list.txt" ||
     fail "kill at ${moment}s: the resumed crawl's export differs from a whole crawl's"
+  db=$run/data/directory.db
+  [ "$(sqlite3 "$db" 'PRAGMA integrity_check')" = ok ] ||
+    fail "kill at ${moment}s: the directory fails its integrity check"
+  reads=$(sqlite3 "$db" "SELECT count(*) FROM sources WHERE page <> x''")
+  [ "$reads" -eq "$total" ] ||
+    fail "kill at ${moment}s: the directory holds $reads reads of $total rows"
+  "$cli" directory export --data-dir "$run/data" --format list "$run/directory.txt" \
+    >/dev/null 2>&1 || fail "kill at ${moment}s: directory export failed"
+  # Rows merged into one company (the same name and number) come out once.
+  companies=$(sqlite3 "$db" 'SELECT count(*) FROM companies')
+  if [ "$companies" -eq "$total" ]; then
+    cmp "$work/expected_list.txt" "$run/directory.txt" ||
+      fail "kill at ${moment}s: the directory's export differs from a whole crawl's"
+  fi
   echo "kill at ${moment}s: $killed rows read, $restored restored, $total in the end"
   # Finished: nothing is left to resume.
   rc=0

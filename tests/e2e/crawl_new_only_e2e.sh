@@ -2,7 +2,8 @@
 # Known companies: a crawl of the sample portal, then the same crawl again
 # with --new-only over the same data folder. The second adds no row, and its
 # request log holds no contact page that gave a row the first time (those are
-# in known-companies.txt); only pages that gave no row are tried again.
+# in the company directory, directory.db); only pages that gave no row are
+# tried again.
 #
 # usage: crawl_new_only_e2e.sh CLI WORKDIR
 set -eu
@@ -32,12 +33,13 @@ done
 [ -s "$work/first.txt" ] || fail "the first crawl read no row"
 [ ! -s "$work/second.txt" ] || fail "the second crawl added rows"
 
-known=$work/data/known-companies.txt
-[ "$(wc -l <"$known")" -eq "$(wc -l <"$work/first.txt")" ] ||
-  fail "known-companies.txt does not hold one address per row read"
+[ ! -e "$work/data/known-companies.txt" ] || fail "known-companies.txt is still written"
+sqlite3 "$work/data/directory.db" "SELECT CAST(page AS TEXT) FROM sources WHERE page <> x''" \
+  >"$work/known.txt" || fail "the directory cannot be read"
+[ "$(wc -l <"$work/known.txt")" -eq "$(wc -l <"$work/first.txt")" ] ||
+  fail "the directory does not hold one contact page per row read"
 # Every contact address the first crawl loaded, split by whether it is known.
 awk '/^contact / { print $3 }' "$work/first.err" >"$work/contacts.txt"
-cut -f2 "$known" | tr -d '\r' >"$work/known.txt"
 grep -vxF -f "$work/known.txt" "$work/contacts.txt" >"$work/no_row.txt" || true
 awk '$3 != "/favicon.ico" { print "http://" $2 $3 }' "$work/second.log" >"$work/requested.txt"
 if grep -xF -f "$work/known.txt" "$work/requested.txt"; then

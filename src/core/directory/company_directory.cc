@@ -413,6 +413,25 @@ AddResult CompanyDirectory::AddSource(const SourceRow& source) {
   return result;
 }
 
+void CompanyDirectory::AddSources(const std::vector<SourceRow>& sources, bool replay) {
+  if (sources.empty()) return;
+  if (in_batch_) throw Error("directory database: a batch is open");
+  Statements& s = *statements_;
+  SqliteTransaction transaction(*db_);
+  for (const SourceRow& source : sources) {
+    if (replay && !source.contact_address.empty()) {
+      s.find_source.BindBytes(1, source.portal)
+          .BindBytes(2, source.contact_address)
+          .BindBytes(3, source.keyword);
+      const bool kept = s.find_source.Step();
+      s.find_source.Reset();
+      if (kept) continue;
+    }
+    AddSourceInTransaction(source);
+  }
+  transaction.Commit();
+}
+
 AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source) {
   Statements& s = *statements_;
   const CompanyRecord& record = source.record;

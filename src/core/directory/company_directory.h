@@ -107,6 +107,12 @@ class CompanyDirectory {
   // Adds one read. Outside a batch it is on disk when this returns.
   AddResult AddSource(const SourceRow& source);
 
+  // Several reads in one transaction, without a batch's checkpoint: a crawl's
+  // page, a journal replayed after a crash. `replay`: a read whose source is
+  // kept already (the same portal, contact address and keyword) is left as
+  // it is, so a replay counts no read twice.
+  void AddSources(const std::vector<SourceRow>& sources, bool replay = false);
+
   // Many AddSource calls in one transaction, for imports; nothing of them is
   // kept unless Commit is called. One batch at a time.
   void BeginBatch();

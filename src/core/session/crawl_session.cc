@@ -1,8 +1,11 @@
 #include "session/crawl_session.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "crawl/search_bar_settings.h"
 #include "portals/portal_profile.h"
@@ -42,15 +45,23 @@ CrawlSession::CrawlSession(PageHost& page_host, CrawlTimerFactory& timers, Searc
     journal_ = std::make_unique<CrawlJournal>(setup_.data_folder + CrawlJournal::kFileName,
                                               setup_.journal_sync);
     known_ = std::make_unique<KnownCompanies>(setup_.data_folder + KnownCompanies::kFileName);
-    // First listener and observer: a row is journaled before anyone shows it.
-    recorder_ = std::make_unique<JournalRecorder>(
-        results_, *controller_, *journal_, *known_,
-        JournalSearch{{}, {}, 8, 1, setup_.page_limit, setup_.origin}, view_,
-        setup_.on_journal_error);
     try {
       known_->Load();
     } catch (const std::exception& e) {
       if (setup_.on_journal_error) setup_.on_journal_error(e.what());
+    }
+    OpenDirectory();
+    // First listener and observer: a row is journaled before anyone shows it.
+    // The known companies are written only while there is no directory.
+    recorder_ = std::make_unique<JournalRecorder>(
+        results_, *controller_, *journal_, directory_ ? nullptr : known_.get(),
+        JournalSearch{{}, {}, 8, 1, setup_.page_limit, setup_.origin}, view_,
+        setup_.on_journal_error);
+    // After the journal: a row in the directory is in the journal already.
+    if (directory_) {
+      directory_recorder_ = std::make_unique<DirectoryRecorder>(
+          results_, *controller_, *directory_, *setup_.clock, [this] { return ReadJournal(); },
+          [this](const std::string& message) { TellDirectoryError(message); });
     }
   }
   // After the recorder: a row is journaled before it is logged.
@@ -64,9 +75,45 @@ CrawlSession::CrawlSession(PageHost& page_host, CrawlTimerFactory& timers, Searc
 CrawlSession::~CrawlSession() {
   // A journal sync that failed after the last one told is still told.
   if (recorder_) recorder_->CloseJournal();
+  if (directory_recorder_) directory_recorder_->Flush();
   // The followers leave the table and the controller before they go.
   log_.reset();
+  directory_recorder_.reset();
   recorder_.reset();
+}
+
+void CrawlSession::OpenDirectory() {
+  const std::string path = setup_.data_folder + directory::CompanyDirectory::kFileName;
+  try {
+    directory_ = std::make_unique<directory::CompanyDirectory>(path);
+    if (!directory_->set_aside_path().empty()) {
+      TellDirectoryError(path + " was no company directory of this program; it was moved to " +
+                         directory_->set_aside_path());
+    }
+    // The known companies of earlier crawls, as reads with only their
+    // address. The file is no longer written, so after the first time there
+    // is nothing new in it, unless a run without a directory added some.
+    std::vector<directory::SourceRow> known;
+    const auto now = static_cast<std::int64_t>(setup_.clock->Now());
+    known_->ForEach([&](std::string_view portal, std::string_view address) {
+      if (directory_->ContainsContactAddress(portal, address)) return;
+      known.push_back({std::string(portal), {}, std::string(address), now, {}});
+    });
+    directory_->AddSources(known);
+  } catch (const std::exception& e) {
+    // The crawl goes on with the known companies as before.
+    directory_.reset();
+    TellDirectoryError(e.what());
+  }
+}
+
+void CrawlSession::TellDirectoryError(const std::string& message) const {
+  const std::string text = "company directory: " + message;
+  if (setup_.on_directory_error) {
+    setup_.on_directory_error(text);
+  } else if (setup_.on_journal_error) {
+    setup_.on_journal_error(text);
+  }
 }
 
 void CrawlSession::SetPaceJitter(bool on) {
@@ -126,10 +173,16 @@ bool CrawlSession::ResumeSearch(const JournalContents& contents) {
   view_.SetPace(contents.search.pace);
   results_.ClearTable();
   if (recorder_) recorder_->SetMuted(true);
+  if (directory_recorder_) directory_recorder_->SetMuted(true);
   for (const CompanyRecord& row : contents.rows) results_.AppendRecord(row);
   if (recorder_) {
     recorder_->SetMuted(false);
     recorder_->Resume(contents);
+  }
+  if (directory_recorder_) {
+    directory_recorder_->SetMuted(false);
+    // The rows of the page a crash cut short reached the journal only.
+    directory_recorder_->Replay(contents);
   }
   saved_rows_ = std::min(contents.saved_rows, static_cast<int>(results_.RowCount()));
   journal_owned_ = true;
@@ -139,6 +192,8 @@ bool CrawlSession::ResumeSearch(const JournalContents& contents) {
 
 std::string CrawlSession::SetJournalAside(const JournalContents& contents) {
   if (!journal_) return {};
+  // Rows set aside are rows read all the same.
+  if (directory_recorder_) directory_recorder_->Replay(contents);
   std::string list;
   if (!contents.rows.empty()) {
     ResultsTable table;
@@ -161,7 +216,17 @@ void CrawlSession::SetNewOnly(bool new_only) {
   }
   controller_->SetKnownCompanyFilter([this](const std::string& url) {
     const CrawlPosition position = controller_->Position();
-    return position.portal && known_->Contains(position.portal->name, url);
+    if (!position.portal) return false;
+    if (known_->Contains(position.portal->name, url)) return true;
+    if (!directory_ || directory_filter_failed_) return false;
+    try {
+      return directory_->ContainsContactAddress(position.portal->name, url);
+    } catch (const std::exception& e) {
+      // Loading a known company again costs a page; stopping the crawl, more.
+      directory_filter_failed_ = true;
+      TellDirectoryError(e.what());
+      return false;
+    }
   });
 }
 

@@ -23,12 +23,14 @@
 #include "crawl/jittered_timer.h"
 #include "crawl/page_host.h"
 #include "crawl/search_bar_view.h"
+#include "directory/company_directory.h"
 #include "journal/crawl_journal.h"
 #include "journal/known_companies.h"
 #include "portals/portal_hosts.h"
 #include "results/results_table.h"
 #include "session/autosaver.h"
 #include "session/crawl_log.h"
+#include "session/directory_recorder.h"
 #include "session/journal_recorder.h"
 
 namespace quorvana {
@@ -50,8 +52,10 @@ struct CrawlSessionSetup {
   // Whether the end of a search writes the settings file. The window's does;
   // batch crawls must not replace the window's last search unless asked.
   bool finish_writes_settings = true;
-  // Whether the crawl keeps the crawl journal and the known companies in the
-  // data folder. Off for sessions that must leave the data folder alone.
+  // Whether the crawl keeps the crawl journal and the company directory
+  // ("directory.db") in the data folder. Off for sessions that must leave the
+  // data folder alone. "known-companies.txt" is taken into the directory
+  // and, while the directory cannot be opened, written as before.
   bool journal = false;
   int page_limit = 0;  // recorded in the journal: result pages to read; 0 none
   std::string origin;  // recorded in the journal: "window", "cli" or "demo"
@@ -59,6 +63,10 @@ struct CrawlSessionSetup {
   // without them. A failed journal sync is told at the next sync after it,
   // or when the session ends.
   std::function<void(const std::string& message)> on_journal_error;
+  // The company directory's errors, each search's first; the crawl goes on
+  // and the journal keeps the rows for the next restore. Empty:
+  // on_journal_error.
+  std::function<void(const std::string& message)> on_directory_error;
   // How the journal makes its writes durable; empty: fdatasync. For tests.
   CrawlJournal::SyncFunction journal_sync;
   // An interrupted crawl of another run was still in the journal when this
@@ -107,7 +115,8 @@ class CrawlSession {
   // Sets the journal aside: its rows as a "|" list in the data folder
   // (returned), and no crawl left to restore. Throws Error.
   std::string SetJournalAside(const JournalContents& contents);
-  // "只要新公司": pass over the contact pages of known companies.
+  // "只要新公司": pass over the contact pages the directory holds for the
+  // portal (and those of "known-companies.txt").
   void SetNewOnly(bool new_only);
   int KnownSkipped() const;
   void SetKnownSkippedHandler(std::function<void(int)> handler);
@@ -136,8 +145,13 @@ class CrawlSession {
   CrawlTimer& contact_poll() { return *contact_poll_; }
   CrawlTimer& autosave_timer() { return *autosave_timer_; }
   const std::string& data_folder() const { return setup_.data_folder; }
+  // Null without a journal or when the directory could not be opened.
+  directory::CompanyDirectory* company_directory() { return directory_.get(); }
 
  private:
+  void OpenDirectory();
+  void TellDirectoryError(const std::string& message) const;
+
   const CrawlSessionSetup setup_;
   SearchBarView& view_;
   // Timers first: the controller and the autosaver hold references to them.
@@ -149,9 +163,13 @@ class CrawlSession {
   std::unique_ptr<Autosaver> autosaver_;
   std::unique_ptr<CrawlJournal> journal_;
   std::unique_ptr<KnownCompanies> known_;
+  std::unique_ptr<directory::CompanyDirectory> directory_;
   std::unique_ptr<JournalRecorder> recorder_;
+  std::unique_ptr<DirectoryRecorder> directory_recorder_;
   std::unique_ptr<CrawlLog> log_;
   int saved_rows_ = 0;
+  // The directory failed to answer "只要新公司" this session; told once.
+  bool directory_filter_failed_ = false;
   // Whether the journal holds this session's crawl (begun or resumed here).
   bool journal_owned_ = false;
 };

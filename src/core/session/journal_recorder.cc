@@ -6,7 +6,7 @@
 namespace quorvana {
 
 JournalRecorder::JournalRecorder(ResultsTable& table, CrawlController& controller,
-                                 CrawlJournal& journal, KnownCompanies& known,
+                                 CrawlJournal& journal, KnownCompanies* known,
                                  JournalSearch search_template, const SearchBarView& view,
                                  std::function<void(const std::string&)> on_error)
     : table_(table),
@@ -107,7 +107,7 @@ void JournalRecorder::ContactPageRead(const std::string& url, bool row_appended,
     const CrawlPosition position = controller_.Position();
     if (!row_appended) journal_.CursorMoved(position.page, position.link_cursor);
     journal_.Sync();
-    if (row_appended) known_.Add(PortalName(), url);
+    if (row_appended && known_) known_->Add(PortalName(), url);
   });
 }
 

@@ -1,6 +1,7 @@
 // JournalRecorder: follows one crawl session's table and controller and
-// writes the crawl journal (journal/crawl_journal.h) and the known companies
-// (journal/known_companies.h) as the crawl goes.
+// writes the crawl journal (journal/crawl_journal.h) as the crawl goes, and
+// the known companies (journal/known_companies.h) when it is given them:
+// only while the company directory cannot be opened.
 //
 // It must be the table's first listener and the controller's first observer,
 // so that a row is in the journal before any view shows it. The journal is
@@ -25,7 +26,7 @@ class JournalRecorder final : private ResultsListener, private CrawlObserver {
  public:
   // `search` fills what the controller does not know: page limit and origin.
   JournalRecorder(ResultsTable& table, CrawlController& controller, CrawlJournal& journal,
-                  KnownCompanies& known, JournalSearch search_template, const SearchBarView& view,
+                  KnownCompanies* known, JournalSearch search_template, const SearchBarView& view,
                   std::function<void(const std::string&)> on_error);
   ~JournalRecorder() override;
   JournalRecorder(const JournalRecorder&) = delete;
@@ -68,7 +69,7 @@ class JournalRecorder final : private ResultsListener, private CrawlObserver {
   ResultsTable& table_;
   CrawlController& controller_;
   CrawlJournal& journal_;
-  KnownCompanies& known_;
+  KnownCompanies* known_;  // null: not written
   const JournalSearch search_template_;
   const SearchBarView& view_;
   std::function<void(const std::string&)> on_error_;

@@ -1,7 +1,10 @@
-// A crawl session with its journal: what a crash leaves is restored and the
-// crawl goes on exactly where it stood; known companies are passed over;
-// exports and "进程" count as saved.
+// A crawl session with its journal and the company directory: what a crash
+// leaves is restored and the crawl goes on exactly where it stood, with every
+// row in the directory once; known companies are passed over; exports and
+// "进程" count as saved.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "directory/company_directory.h"
+#include "directory/sqlite_database.h"
 #include "io/error.h"
 #include "session/crawl_session.h"
 #include "support/fake_page_host.h"
@@ -87,6 +92,9 @@ struct ProgramRun {
     setup.on_journal_error = [this](const std::string& message) {
       journal_errors.push_back(message);
     };
+    setup.on_directory_error = [this](const std::string& message) {
+      directory_errors.push_back(message);
+    };
     session = std::make_unique<CrawlSession>(host, timers, view, cursor, setup, Readers());
     raw = session.get();
     session->controller().AddObserver(&limit);
@@ -118,6 +126,41 @@ struct ProgramRun {
   CrawlSession* raw = nullptr;
   PageLimit limit{raw};
   std::vector<std::string> journal_errors;
+  std::vector<std::string> directory_errors;
+};
+
+// The directory's companies in first-seen order, each with its reads.
+struct DirectoryContents {
+  std::vector<std::string> names;
+  std::vector<std::int64_t> reads;
+  std::vector<std::vector<directory::SourceRow>> sources;
+};
+
+DirectoryContents ReadDirectory(const TempDir& dir) {
+  directory::CompanyDirectory directory(dir.File(directory::CompanyDirectory::kFileName));
+  EXPECT_EQ(directory.CheckIntegrity(), "");
+  DirectoryContents contents;
+  directory.ForEachMatching({}, [&](const directory::DirectoryCompany& company) {
+    contents.names.push_back(company.record.company_name);
+    contents.reads.push_back(company.reads);
+  });
+  for (std::int64_t id : directory.MatchingIds({})) {
+    contents.sources.push_back(directory.ReadSources(id));
+  }
+  return contents;
+}
+
+// Ends the process when row `row` (from 1) is appended: the journal has the
+// row, the directory does not have it yet.
+class KillAtRow final : public ResultsListener {
+ public:
+  explicit KillAtRow(int row) : row_(row) {}
+  void RowAppended(std::size_t row, int) override {
+    if (static_cast<int>(row) + 1 == row_) _exit(0);
+  }
+
+ private:
+  int row_;
 };
 
 const std::vector<std::string> kAllRows = {"http://c.test/a", "http://c.test/b", "http://c.test/c"};
@@ -155,6 +198,75 @@ TEST(CrawlResumeTest, CrashAtEveryStepRestoresAndFinishesTheSameRows) {
   }
 }
 
+TEST(CrawlResumeTest, RowsGoIntoTheDirectoryInOrderWithTheirSources) {
+  TempDir dir;
+  {
+    ProgramRun run(dir);
+    run.session->StartSearch();
+    run.RunToPageThree();
+    ASSERT_EQ(run.RowNames(), kAllRows);
+  }
+  const DirectoryContents contents = ReadDirectory(dir);
+  EXPECT_EQ(contents.names, kAllRows);
+  ASSERT_EQ(contents.sources.size(), kAllRows.size());
+  for (std::size_t i = 0; i < kAllRows.size(); ++i) {
+    ASSERT_EQ(contents.sources[i].size(), 1u);
+    const directory::SourceRow& source = contents.sources[i][0];
+    EXPECT_EQ(source.portal, "阿里巴巴"_gbk);
+    EXPECT_EQ(source.keyword, "深圳 机械"_gbk);
+    EXPECT_EQ(source.contact_address, kAllRows[i]);
+    EXPECT_EQ(source.record.company_name, kAllRows[i]);
+    EXPECT_GT(source.seen, 0);
+  }
+  // The directory replaces the known companies' file.
+  EXPECT_FALSE(std::filesystem::exists(dir.File(KnownCompanies::kFileName)));
+}
+
+// A kill after each tick, or between the journal and the directory while a
+// row is appended; a restart restores and finishes the crawl. The directory
+// then holds every row the journal holds, each as one company read once.
+TEST(CrawlResumeTest, CrashAtEveryStepLeavesEveryJournalRowInTheDirectoryOnce) {
+  struct Kill {
+    int ticks;   // ticks run before the kill
+    int at_row;  // or killed as this row is appended; 0: after the ticks
+  };
+  for (const Kill kill : {Kill{1, 0}, Kill{2, 0}, Kill{3, 0}, Kill{4, 0}, Kill{5, 0}, Kill{99, 1},
+                          Kill{99, 2}, Kill{99, 3}}) {
+    SCOPED_TRACE(::testing::Message() << kill.ticks << " " << kill.at_row);
+    TempDir dir;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // No destructor runs past here: nothing is flushed or closed.
+      ProgramRun first(dir);
+      KillAtRow killer(kill.at_row);
+      first.session->results().AddListener(&killer);
+      first.session->StartSearch();
+      for (int i = 0; i < kill.ticks && first.clock.RunNextTick(); ++i) {
+      }
+      _exit(kill.at_row == 0 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    {
+      ProgramRun second(dir);
+      const JournalContents journal = second.session->ReadJournal();
+      ASSERT_TRUE(journal.Restorable());
+      // A kill at the last row leaves nothing to load: the crawl ends at once.
+      second.session->ResumeSearch(journal);
+      second.RunToPageThree();
+      ASSERT_EQ(second.RowNames(), kAllRows);
+      EXPECT_TRUE(second.directory_errors.empty());
+    }
+    const DirectoryContents contents = ReadDirectory(dir);
+    EXPECT_EQ(contents.names, kAllRows);
+    EXPECT_EQ(contents.reads, std::vector<std::int64_t>(kAllRows.size(), 1));
+    for (const auto& sources : contents.sources) EXPECT_EQ(sources.size(), 1u);
+  }
+}
+
 TEST(CrawlResumeTest, NewOnlyPassesKnownCompaniesOverUnloaded) {
   TempDir dir;
   {
@@ -176,6 +288,95 @@ TEST(CrawlResumeTest, NewOnlyPassesKnownCompaniesOverUnloaded) {
   // The page that gave no row is tried again; known ones are not loaded.
   EXPECT_EQ(second.host.navigations,
             (std::vector<std::string>{second.page1, "http://c.test/none", second.page2}));
+  EXPECT_EQ(second.session->KnownSkipped(), 3);
+}
+
+// "只要新公司" asks the directory: an address read by any means (an import
+// here) is passed over, on its own portal only.
+TEST(CrawlResumeTest, NewOnlyPassesOverWhatTheDirectoryHolds) {
+  TempDir dir;
+  {
+    directory::CompanyDirectory directory(dir.File(directory::CompanyDirectory::kFileName));
+    directory.AddSource({"阿里巴巴"_gbk, "模具"_gbk, "http://c.test/b", 1, {}});
+    directory.AddSource({"慧聪中国"_gbk, "模具"_gbk, "http://c.test/a", 1, {}});
+  }
+  ProgramRun run(dir);
+  run.session->SetNewOnly(true);
+  run.session->StartSearch();
+  run.RunToPageThree();
+  EXPECT_EQ(run.RowNames(), (std::vector<std::string>{"http://c.test/a", "http://c.test/c"}));
+  EXPECT_EQ(run.session->KnownSkipped(), 1);
+}
+
+// Known companies of earlier versions are taken into the directory once, as
+// reads with only their address; the file is left as it was.
+TEST(CrawlResumeTest, KnownCompaniesFileIsTakenIntoTheDirectoryOnce) {
+  TempDir dir;
+  const std::string known =
+      "阿里巴巴\thttp://c.test/b\r\n"_gbk + "慧聪中国\thttp://c.test/x\r\n"_gbk;
+  dir.Write(KnownCompanies::kFileName, known);
+  for (int run_number = 1; run_number <= 2; ++run_number) {
+    SCOPED_TRACE(run_number);
+    ProgramRun run(dir);
+    EXPECT_TRUE(run.directory_errors.empty());
+    run.session->SetNewOnly(true);
+    run.session->StartSearch();
+    run.RunToPageThree();
+    EXPECT_EQ(run.session->KnownSkipped(), run_number == 1 ? 1 : 3);
+  }
+  EXPECT_EQ(dir.Read(KnownCompanies::kFileName), known);
+  directory::CompanyDirectory directory(dir.File(directory::CompanyDirectory::kFileName));
+  // b and x from the file (never loaded), a and c read.
+  EXPECT_EQ(directory.CountMatching({}), 4);
+  EXPECT_EQ(directory.Stats().sources, 4);
+  EXPECT_TRUE(directory.ContainsContactAddress("慧聪中国"_gbk, "http://c.test/x"));
+}
+
+// A directory busy while a row goes in (another program writing it, say)
+// stops nothing: the error is told once, later rows go in, and the end of the
+// search brings in the row that missed it from the journal.
+TEST(CrawlResumeTest, RowMissedByABusyDirectoryComesInAtTheEndOfTheSearch) {
+  TempDir dir;
+  {
+    ProgramRun run(dir);
+    run.session->StartSearch();
+    ASSERT_TRUE(run.clock.RunNextTick());  // page 1
+    {
+      directory::SqliteDatabase other(dir.File(directory::CompanyDirectory::kFileName));
+      other.Execute("BEGIN EXCLUSIVE");
+      ASSERT_TRUE(run.clock.RunNextTick());  // a: waits for the lock, then fails
+      other.Execute("ROLLBACK");
+    }
+    EXPECT_EQ(run.directory_errors.size(), 1u);
+    run.RunToPageThree();
+    EXPECT_EQ(run.RowNames(), kAllRows);
+    EXPECT_EQ(run.directory_errors.size(), 1u);
+  }
+  const DirectoryContents contents = ReadDirectory(dir);
+  // a came in last, from the journal.
+  EXPECT_EQ(contents.names,
+            (std::vector<std::string>{"http://c.test/b", "http://c.test/c", "http://c.test/a"}));
+  EXPECT_EQ(contents.reads, std::vector<std::int64_t>(3, 1));
+}
+
+// A directory that cannot be opened stops nothing: the error is told once
+// and the known companies are read and written as before.
+TEST(CrawlResumeTest, UnopenableDirectoryFallsBackToTheKnownCompaniesFile) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File(directory::CompanyDirectory::kFileName));
+  {
+    ProgramRun run(dir);
+    EXPECT_EQ(run.directory_errors.size(), 1u);
+    run.session->StartSearch();
+    run.RunToPageThree();
+    EXPECT_EQ(run.RowNames(), kAllRows);
+    EXPECT_EQ(run.directory_errors.size(), 1u);
+  }
+  ProgramRun second(dir);
+  second.session->SetNewOnly(true);
+  second.session->StartSearch();
+  second.RunToPageThree();
+  EXPECT_TRUE(second.RowNames().empty());
   EXPECT_EQ(second.session->KnownSkipped(), 3);
 }
 

@@ -45,14 +45,6 @@ bool KnownCompanies::Contains(std::string_view portal, std::string_view address)
   return known_.contains(Key(portal, address));
 }
 
-void KnownCompanies::ForEach(
-    const std::function<void(std::string_view portal, std::string_view address)>& address) const {
-  for (const std::string& key : known_) {
-    const std::size_t tab = key.find('\t');
-    address(std::string_view(key).substr(0, tab), std::string_view(key).substr(tab + 1));
-  }
-}
-
 void KnownCompanies::Add(std::string_view portal, std::string_view address) {
   // Line ends inside an address would split its line in two.
   if (address.find_first_of("\r\n") != std::string_view::npos) return;

@@ -9,7 +9,6 @@
 // the same code to every directory contact. Single-threaded.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -31,9 +30,6 @@ class KnownCompanies {
   // Remembers the address and appends it to the file, once. Throws Error.
   void Add(std::string_view portal, std::string_view address);
   std::size_t size() const { return known_.size(); }
-  // Each known address with its portal's name, in no particular order.
-  void ForEach(
-      const std::function<void(std::string_view portal, std::string_view address)>& address) const;
 
  private:
   static std::string Key(std::string_view portal, std::string_view address);

@@ -90,16 +90,9 @@ void CrawlSession::OpenDirectory() {
       TellDirectoryError(path + " was no company directory of this program; it was moved to " +
                          directory_->set_aside_path());
     }
-    // The known companies of earlier crawls, as reads with only their
-    // address. The file is no longer written, so after the first time there
-    // is nothing new in it, unless a run without a directory added some.
-    std::vector<directory::SourceRow> known;
-    const auto now = static_cast<std::int64_t>(setup_.clock->Now());
-    known_->ForEach([&](std::string_view portal, std::string_view address) {
-      if (directory_->ContainsContactAddress(portal, address)) return;
-      known.push_back({std::string(portal), {}, std::string(address), now, {}});
-    });
-    directory_->AddSources(known);
+    // The known companies of earlier crawls stay in their file, read but no
+    // longer written: an address alone would be a company without a field,
+    // an empty line in every list the directory exports.
   } catch (const std::exception& e) {
     // The crawl goes on with the known companies as before.
     directory_.reset();

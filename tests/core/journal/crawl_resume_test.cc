@@ -310,7 +310,7 @@ TEST(CrawlResumeTest, NewOnlyPassesOverWhatTheDirectoryHolds) {
 
 // Known companies of earlier versions are taken into the directory once, as
 // reads with only their address; the file is left as it was.
-TEST(CrawlResumeTest, KnownCompaniesFileIsTakenIntoTheDirectoryOnce) {
+TEST(CrawlResumeTest, KnownCompaniesFileStillCountsButIsNoLongerWrittenNorMadeCompanies) {
   TempDir dir;
   const std::string known =
       "阿里巴巴\thttp://c.test/b\r\n"_gbk + "慧聪中国\thttp://c.test/x\r\n"_gbk;
@@ -326,10 +326,10 @@ TEST(CrawlResumeTest, KnownCompaniesFileIsTakenIntoTheDirectoryOnce) {
   }
   EXPECT_EQ(dir.Read(KnownCompanies::kFileName), known);
   directory::CompanyDirectory directory(dir.File(directory::CompanyDirectory::kFileName));
-  // b and x from the file (never loaded), a and c read.
-  EXPECT_EQ(directory.CountMatching({}), 4);
-  EXPECT_EQ(directory.Stats().sources, 4);
-  EXPECT_TRUE(directory.ContainsContactAddress("慧聪中国"_gbk, "http://c.test/x"));
+  // a and c read; b and x of the file make no company without fields.
+  EXPECT_EQ(directory.CountMatching({}), 2);
+  EXPECT_EQ(directory.Stats().sources, 2);
+  EXPECT_FALSE(directory.ContainsContactAddress("慧聪中国"_gbk, "http://c.test/x"));
 }
 
 // A directory busy while a row goes in (another program writing it, say)

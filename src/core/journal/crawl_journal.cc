@@ -77,6 +77,7 @@ bool Apply(char kind, const std::vector<std::string_view>& f, JournalContents& c
       if (!c.job.empty()) {
         fresh.job = std::move(c.job);
         fresh.job_index = c.job_index;
+        fresh.job_first_rows = std::move(c.job_first_rows);
         fresh.rows = std::move(c.rows);
         fresh.row_addresses = std::move(c.row_addresses);
         fresh.saved_rows = c.saved_rows;
@@ -93,13 +94,15 @@ bool Apply(char kind, const std::vector<std::string_view>& f, JournalContents& c
       for (std::size_t i = 0; i < f.size(); i += 2) {
         c.job.push_back({std::string(f[i]), std::string(f[i + 1])});
       }
+      c.job_first_rows = {0};
       return true;
     case 'N': {
       if (!c.started || c.finished || f.size() != 1) return false;
       const int index = num(0, -1);
-      if (index <= c.job_index || index >= static_cast<int>(c.job.size())) return false;
+      if (index != c.job_index + 1 || index >= static_cast<int>(c.job.size())) return false;
       // Until its 'S' is read, the search stands before its first page.
       c.job_index = index;
+      c.job_first_rows.push_back(c.rows.size());
       c.search.portal = c.job[index].portal;
       c.search.keyword = c.job[index].keyword;
       c.search.first_page = 1;

@@ -88,6 +88,8 @@ struct JournalContents {
   // `job_index` of them, and `rows` holds the rows of the whole job.
   std::vector<JournalJobSearch> job;
   int job_index = 0;
+  // For each search of the job begun, the number of rows before its first.
+  std::vector<std::size_t> job_first_rows;
 
   // An interrupted search: it neither ended nor was set aside, so it can go
   // on where it stood, whether or not its rows were all saved.

@@ -121,6 +121,8 @@ void JournalRecorder::PageBlocked(const std::string&, int, const std::string&) {
 }
 
 void JournalRecorder::EndJob() {
+  // A later Search of the window is a search of its own, not of this job.
+  job_.clear();
   Guarded([&] { journal_.SearchEnded(); });
 }
 

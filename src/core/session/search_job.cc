@@ -39,10 +39,18 @@ bool SearchJob::Resume(const JournalContents& contents) {
   if (!contents.Restorable()) return false;
   index_ = contents.job.empty() ? 0 : contents.job_index;
   if (index_ >= count()) return false;
-  summaries_.assign(index_, SearchSummary{0, 0, 0, true});
+  // The rows of each search from where it began in the journal's rows.
+  const std::vector<std::size_t>& first_rows = contents.job_first_rows;
+  auto first_row = [&](int i) {
+    return i < static_cast<int>(first_rows.size()) ? first_rows[i] : contents.rows.size();
+  };
+  summaries_.clear();
+  for (int i = 0; i < index_; ++i) {
+    summaries_.push_back({static_cast<int>(first_row(i + 1) - first_row(i)), 0, 0, true});
+  }
   summaries_.push_back({0, 0, 0, true});
   first_page_ = contents.search.first_page;
-  rows_at_begin_ = contents.rows.size();
+  rows_at_begin_ = contents.job.empty() ? 0 : first_row(index_);
   running_ = true;
   if (observer_) observer_->JobSearchBegun(index_, count());
   session_.ResumeSearch(contents);

@@ -42,8 +42,8 @@ struct SearchSummary {
   int rows = 0;
   int blocks = 0;   // pages the portal refused
   int skipped = 0;  // contact pages passed over: known, not a web address, or given up
-  // Counted only from a resume on: the rows of the part before are with the
-  // job's total.
+  // Ran, at least in part, before the job was resumed: its blocks and
+  // skipped pages are counted only from the resume on (its rows in full).
   bool resumed = false;
 };
 

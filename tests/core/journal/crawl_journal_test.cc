@@ -293,6 +293,10 @@ TEST(CrawlJournalTest, JobReadsBackAtEveryRecordEnd) {
     EXPECT_EQ(read.valid_bytes, c.cut);
     EXPECT_EQ(read.job, job);
     EXPECT_EQ(read.job_index, c.job_index);
+    // The second search began after the first one's row.
+    const std::vector<std::size_t> first_rows =
+        c.job_index == 0 ? std::vector<std::size_t>{0} : std::vector<std::size_t>{0, 1};
+    EXPECT_EQ(read.job_first_rows, first_rows);
     EXPECT_EQ(read.search.portal, job[c.job_index].portal);
     EXPECT_EQ(read.page, c.page);
     EXPECT_EQ(read.queue_read, c.queue_read);

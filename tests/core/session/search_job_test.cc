@@ -239,7 +239,12 @@ TEST(SearchJobTest, CrashAtEveryStepResumesToTheSameRows) {
           << row;
     }
     EXPECT_EQ(second.ended, 1);
+    ASSERT_EQ(second.job->summaries().size(), 4u);
+    for (const SearchSummary& summary : second.job->summaries()) EXPECT_EQ(summary.rows, 3);
     EXPECT_FALSE(second.session->ReadJournal().Restorable());
+    // A plain Search after the resumed job is a search of its own.
+    second.session->StartSearch();
+    EXPECT_TRUE(second.session->ReadJournal().job.empty());
   }
 }
 

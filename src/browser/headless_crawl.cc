@@ -5,6 +5,7 @@
 #include "browser/crawl_guard.h"
 #include "browser/qt_crawl_timer.h"
 #include "session/autosaver.h"
+#include "session/crawl_log.h"
 #include "text/encoding.h"
 
 namespace quorvana::browser {
@@ -52,7 +53,12 @@ HeadlessCrawl::HeadlessCrawl(PageHost& page_host, const HeadlessCrawlSetup& setu
   view_.SetKeyword(setup_.keyword);
   view_.SetStartPage(setup_.start_page);
   view_.SetPace(setup_.pace);
-  // The page limit comes first: a page it refuses is not reported as loading.
+  SearchJobSetup job{setup_.searches, setup_.start_page, setup_.pages};
+  if (job.searches.empty()) job.searches.push_back({setup_.portal, setup_.keyword});
+  // The job and its page limit come first: a page it refuses is not reported as loading.
+  job_ = std::make_unique<SearchJob>(*session_, view_, static_cast<CrawlTimerFactory&>(*this),
+                                     std::move(job));
+  job_->SetObserver(this);
   session_->controller().AddObserver(this);
   session_->results().AddListener(this);
   // The autosave timer is never armed: the autosave box of this search bar stays off.
@@ -61,6 +67,7 @@ HeadlessCrawl::HeadlessCrawl(PageHost& page_host, const HeadlessCrawlSetup& setu
 HeadlessCrawl::~HeadlessCrawl() {
   session_->controller().RemoveObserver(this);
   session_->results().RemoveListener(this);
+  job_.reset();
 }
 
 std::unique_ptr<CrawlTimer> HeadlessCrawl::MakeTimer(const std::string& name, int interval_ms,
@@ -75,36 +82,32 @@ void HeadlessCrawl::Start() {
     if (setup_.resume) {
       progress_ << "resume: " << setup_.resume->rows.size() << " rows, page " << setup_.resume->page
                 << ", entry " << setup_.resume->cursor + 1 << std::endl;
-      session_->ResumeSearch(*setup_.resume);
+      job_->Resume(*setup_.resume);
     } else {
-      session_->StartSearch();
+      job_->Start();
     }
   });
   // A refused Search leaves the controller idle.
-  if (outcome_ == Outcome::kRunning && !session_->IsRunning()) End(Outcome::kRefused);
+  if (outcome_ == Outcome::kRunning && !session_->IsRunning() && !job_->Waiting()) {
+    End(Outcome::kRefused);
+  }
 }
 
 void HeadlessCrawl::Stop() {
-  CrawlGuard(progress_, [this] { session_->RequestStop(); });
+  CrawlGuard(progress_, [this] { job_->RequestStop(); });
 }
 
 void HeadlessCrawl::Tick(const std::function<void()>& on_tick) {
   CrawlGuard(progress_, on_tick);
   // A crawl paused on a blocked page waits for its retry, not for a poll.
-  if (outcome_ == Outcome::kRunning && !session_->PollArmed() && !session_->IsPaused()) {
+  if (outcome_ == Outcome::kRunning && !session_->PollArmed() && !session_->IsPaused() &&
+      !job_->Waiting()) {
     progress_ << "error: the crawl cannot go on after that error" << std::endl;
     End(Outcome::kStuck);
   }
 }
 
-void HeadlessCrawl::ResultPageLoading(int page) {
-  // The page limit stops the crawl before that page is requested.
-  if (page - setup_.start_page >= setup_.pages) {
-    session_->RequestStop();
-    return;
-  }
-  progress_ << "page " << page << std::endl;
-}
+void HeadlessCrawl::ResultPageLoading(int page) { progress_ << "page " << page << std::endl; }
 
 void HeadlessCrawl::ContactPageLoading(const std::string& url, int index, int queue_size) {
   progress_ << "contact " << index + 1 << "/" << queue_size << " " << text::GbkToUtf8(url)
@@ -158,7 +161,40 @@ void HeadlessCrawl::PageBlocked(const std::string& url, int http_status,
   End(Outcome::kBlocked);
 }
 
-void HeadlessCrawl::SearchFinished() {
+void HeadlessCrawl::JobLine(const std::string& line) {
+  progress_ << line << std::endl;
+  if (CrawlLog* log = session_->crawl_log()) log->JobEvent(line);
+}
+
+void HeadlessCrawl::JobSearchBegun(int index, int count) {
+  if (count < 2) return;
+  const JournalJobSearch& search = job_->search(index);
+  JobLine("search " + std::to_string(index + 1) + "/" + std::to_string(count) + ": " +
+          text::GbkToUtf8(search.portal) + " " + text::GbkToUtf8(search.keyword));
+}
+
+void HeadlessCrawl::JobEnded() {
+  if (job_->count() > 1) {
+    SearchSummary total;
+    const std::vector<SearchSummary>& summaries = job_->summaries();
+    for (std::size_t i = 0; i < summaries.size(); ++i) {
+      const SearchSummary& summary = summaries[i];
+      const JournalJobSearch& search = job_->search(static_cast<int>(i));
+      std::string line = "search " + std::to_string(i + 1) + "/" + std::to_string(job_->count()) +
+                         ": " + text::GbkToUtf8(search.portal) + " " +
+                         text::GbkToUtf8(search.keyword) + ": ";
+      line += std::to_string(summary.rows) + " rows, " + std::to_string(summary.blocks) +
+              " blocks, " + std::to_string(summary.skipped) + " skipped pages";
+      if (summary.resumed) line += " (blocks and skipped pages since the resume)";
+      JobLine(line);
+      total.blocks += summary.blocks;
+      total.skipped += summary.skipped;
+    }
+    JobLine("total: " + std::to_string(session_->results().RowCount()) + " rows, " +
+            std::to_string(total.blocks) + " blocks, " + std::to_string(total.skipped) +
+            " skipped pages in " + std::to_string(summaries.size()) + " of " +
+            std::to_string(job_->count()) + " searches");
+  }
   progress_ << "rows: " << rows_written_ << std::endl;
   if (setup_.new_only) progress_ << "known skipped: " << session_->KnownSkipped() << std::endl;
   End(output_failed_ ? Outcome::kOutputFailed : Outcome::kFinished);

@@ -18,6 +18,11 @@
 // crawl journal and the known companies in the data folder; "known <i>/<n> <address>" tells a
 // known company passed over, and "known skipped: <n>" ends a crawl with `new_only`.
 //
+// A job of several searches (`searches`) runs them in turn, each with the page limit, telling
+// "search <i>/<n>: <portal> <keyword>" as each begins; at its end one line per search and a
+// total ("search <i>/<n>: <portal> <keyword>: <r> rows, <b> blocks, <s> skipped pages", "total:
+// ..."), also into the crawl log.
+//
 // "results ended: no company listed from page <p> on" tells that empty result pages ended the
 // crawl. A blocked page (a portal's refusal or verification page) is told as "blocked: <address>
 // (HTTP <s> | verification page: <marker>)"; then the crawl either ends as kBlocked at once,
@@ -32,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "crawl/crawl_controller.h"
 #include "crawl/page_host.h"
@@ -40,6 +46,7 @@
 #include "results/results_table.h"
 #include "session/crawl_session.h"
 #include "session/headless_search_bar.h"
+#include "session/search_job.h"
 
 namespace quorvana::browser {
 
@@ -48,9 +55,12 @@ struct HeadlessCrawlSetup {
   PortalHosts hosts;
   std::string portal;   // GBK, one of the searchable portals' names
   std::string keyword;  // GBK
-  int start_page = 1;
-  int pace = 8;   // seconds
-  int pages = 1;  // result pages to read, from the start page on
+  // A job: the searches in order, `portal` and `keyword` unused. Empty: the
+  // one search of `portal` and `keyword`.
+  std::vector<JournalJobSearch> searches;
+  int start_page = 1;  // of the first search
+  int pace = 8;        // seconds
+  int pages = 1;       // result pages to read per search, from its start page on
   bool save_settings = false;
   // Pass over the contact pages of companies known from earlier crawls.
   bool new_only = false;
@@ -72,7 +82,8 @@ struct HeadlessCrawlSetup {
 class HeadlessCrawl final : public QObject,
                             private CrawlTimerFactory,
                             private CrawlObserver,
-                            private ResultsListener {
+                            private ResultsListener,
+                            private SearchJobObserver {
   Q_OBJECT
 
  public:
@@ -116,10 +127,12 @@ class HeadlessCrawl final : public QObject,
   // CrawlTimerFactory: Qt timers whose ticks run through Tick.
   std::unique_ptr<CrawlTimer> MakeTimer(const std::string& name, int interval_ms,
                                         std::function<void()> on_tick) override;
-  // CrawlObserver: the page limit and the progress lines.
+  // SearchJobObserver: the job's progress and summary lines; its end ends the crawl.
+  void JobSearchBegun(int index, int count) override;
+  void JobEnded() override;
+  // CrawlObserver: the progress lines.
   void ResultPageLoading(int page) override;
   void ContactPageLoading(const std::string& url, int index, int queue_size) override;
-  void SearchFinished() override;
   void ContactPageKnown(const std::string& url, int index) override;
   void PageGivenUp(const std::string& url, int waited_ms) override;
   void ResultPageRead(int page, int links_queued, const PageOutcome& outcome) override;
@@ -131,6 +144,8 @@ class HeadlessCrawl final : public QObject,
   void RowAppended(std::size_t row, int record_count) override;
 
   void Tick(const std::function<void()>& on_tick);
+  // A progress line that also goes into the crawl log.
+  void JobLine(const std::string& line);
   void End(Outcome outcome);
 
   const HeadlessCrawlSetup setup_;
@@ -139,6 +154,7 @@ class HeadlessCrawl final : public QObject,
   HeadlessSearchBar view_;
   NoBusyCursor cursor_;
   std::unique_ptr<CrawlSession> session_;
+  std::unique_ptr<SearchJob> job_;
   Outcome outcome_ = Outcome::kRunning;
   bool output_failed_ = false;
   int rows_written_ = 0;

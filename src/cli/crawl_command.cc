@@ -14,13 +14,17 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "browser/browser_proxy.h"
 #include "browser/demo_portal.h"
@@ -32,12 +36,14 @@
 #include "io/error.h"
 #include "journal/crawl_journal.h"
 #include "portals/portal_profile.h"
+#include "portals/portal_registry.h"
 #include "results/export_formats.h"
 #include "session/crawl_log.h"
 #include "settings/crawl_options.h"
 #include "settings/data_folder.h"
 #include "settings/proxy_address.h"
 #include "text/encoding.h"
+#include "tools/list_text_check.h"
 
 namespace quorvana::cli {
 
@@ -58,6 +64,70 @@ int WholeNumber(const Arguments& args, const std::string& name, int fallback, in
   }
   throw UsageError{"--" + name + " must be a whole number from " + std::to_string(min) + " to " +
                    std::to_string(max) + ": '" + value + "'"};
+}
+
+// A keyword list is a short text file; anything near this is not one.
+constexpr std::size_t kMaxKeywordFileBytes = 16u << 20;
+// The journal lists a job's searches in one record, which must stay far
+// below the journal's largest.
+constexpr std::size_t kMaxJobSearches = 100000;
+
+std::string_view TrimmedSpaces(std::string_view line) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+// The keywords of --keywords FILE, GBK, one a line in the file's order: UTF-8
+// or GBK as the list tools tell them apart; blank lines and repeats dropped,
+// with a note on `err`.
+std::vector<std::string> ReadKeywordFile(const std::string& path, std::ostream& err) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Error(text::Utf8ToGbk(path) + ": " + std::strerror(errno));
+  std::string data;
+  data.resize(kMaxKeywordFileBytes + 1);
+  in.read(data.data(), static_cast<std::streamsize>(data.size()));
+  if (in.bad()) throw Error(text::Utf8ToGbk(path) + ": " + std::strerror(errno));
+  data.resize(static_cast<std::size_t>(in.gcount()));
+  if (data.size() > kMaxKeywordFileBytes) {
+    throw Error(text::Utf8ToGbk(path) + ": too large for a keyword list");
+  }
+  tools::ListTextSniffer sniffer;
+  sniffer.Feed(data);
+  const tools::ListTextKind kind = sniffer.Result();
+  if (kind == tools::ListTextKind::kNotText || tools::HasNul(data)) {
+    throw Error(tools::NotTextMessage(text::Utf8ToGbk(path)));
+  }
+  std::string_view rest(data);
+  if (kind == tools::ListTextKind::kUtf8) rest.remove_prefix(sniffer.BomSize());
+  std::vector<std::string> keywords;
+  std::set<std::string> seen;
+  int blank = 0;
+  int repeated = 0;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = TrimmedSpaces(rest.substr(0, end));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (line.empty()) {
+      ++blank;
+      continue;
+    }
+    std::string keyword =
+        kind == tools::ListTextKind::kUtf8 ? text::Utf8ToGbk(line) : std::string(line);
+    if (!seen.insert(keyword).second) {
+      ++repeated;
+      continue;
+    }
+    keywords.push_back(std::move(keyword));
+  }
+  if (keywords.empty()) throw Error(text::Utf8ToGbk(path) + ": no keyword in the file");
+  if (blank > 0 || repeated > 0) {
+    err << "keywords: " << blank << " blank lines and " << repeated
+        << " repeated keywords dropped from " << path << std::endl;
+  }
+  return keywords;
 }
 
 // Checked before the crawl: a crawl may run for hours, and its exports must
@@ -97,15 +167,17 @@ class CrawlCommand final : public Command {
             "load-images", "pace-jitter",   "no-end-detection"};
   }
   std::vector<std::string> Options() const override {
-    return {"portal",  "keyword",     "start",    "pace",          "pages", "out", "demo-log",
-            "exports", "until-empty", "on-block", "block-retries", "proxy", "log"};
+    return {"portal",      "portals",  "keyword",       "keywords", "start",
+            "pace",        "pages",    "out",           "demo-log", "exports",
+            "until-empty", "on-block", "block-retries", "proxy",    "log"};
   }
 
   int Run(const Arguments& args, std::ostream& out, std::ostream& err) override {
     browser::HeadlessCrawlSetup setup;
     const bool resume = args.Has("resume");
     if (resume) {
-      for (const char* name : {"portal", "keyword", "start", "pace", "pages"}) {
+      for (const char* name :
+           {"portal", "portals", "keyword", "keywords", "start", "pace", "pages"}) {
         if (args.Has(name)) {
           throw UsageError{std::string("--resume takes portal, keyword, pace and pages from the "
                                        "crawl journal: leave out --") +
@@ -113,13 +185,35 @@ class CrawlCommand final : public Command {
         }
       }
     } else {
-      setup.portal = RequirePortal(args);
-      if (!args.Has("keyword")) throw UsageError{"--keyword TEXT is required"};
-      setup.keyword = text::Utf8ToGbk(args.Get("keyword"));
+      if (args.Has("portal") && args.Has("portals")) {
+        throw UsageError{"--portal and --portals exclude each other"};
+      }
+      if (args.Has("keyword") && args.Has("keywords")) {
+        throw UsageError{"--keyword and --keywords exclude each other"};
+      }
+      const std::vector<std::string> portals =
+          args.Has("portals") ? RequirePortals(args) : std::vector{RequirePortal(args)};
+      if (!args.Has("keyword") && !args.Has("keywords")) {
+        throw UsageError{"--keyword TEXT or --keywords FILE is required"};
+      }
+      const std::vector<std::string> keywords =
+          args.Has("keywords") ? ReadKeywordFile(args.Get("keywords"), err)
+                               : std::vector{text::Utf8ToGbk(args.Get("keyword"))};
+      // Each keyword over the portals, in the portals' order.
+      for (const std::string& keyword : keywords) {
+        for (const std::string& portal : portals) setup.searches.push_back({portal, keyword});
+      }
+      if (setup.searches.size() > kMaxJobSearches) {
+        throw UsageError{"a job has at most " + std::to_string(kMaxJobSearches) +
+                         " searches (keywords times portals)"};
+      }
+      setup.portal = setup.searches.front().portal;
+      setup.keyword = setup.searches.front().keyword;
+      if (setup.searches.size() == 1) setup.searches.clear();
       setup.start_page =
           WholeNumber(args, "start", 1, SearchBarView::kMinStartPage, SearchBarView::kMaxStartPage);
       setup.pace = WholeNumber(args, "pace", 8, SearchBarView::kMinPace, SearchBarView::kMaxPace);
-      setup.pages = WholeNumber(args, "pages", 1, 1, SearchBarView::kMaxStartPage);
+      setup.pages = WholeNumber(args, "pages", 1, 0, SearchBarView::kMaxStartPage);
     }
     if (args.Has("no-end-detection") && args.Has("until-empty")) {
       throw UsageError{"--no-end-detection and --until-empty exclude each other"};
@@ -220,9 +314,20 @@ class CrawlCommand final : public Command {
                            ? "the interrupted crawl was a demo crawl: add --demo"
                            : "the interrupted crawl was not a demo crawl: leave out --demo"};
     }
+    for (const JournalJobSearch& search : journal.job) {
+      const Portal* portal = FindPortal(search.portal);
+      if (!portal || !portal->Searchable()) {
+        throw Error("the crawl journal names no portal with search pages");
+      }
+    }
     const Portal* portal = FindPortal(journal.search.portal);
     if (!portal || !portal->Searchable()) {
       throw Error("the crawl journal names no portal with search pages");
+    }
+    setup.searches = journal.job;
+    if (!journal.job.empty()) {
+      err << "resume: search " << journal.job_index + 1 << "/" << journal.job.size()
+          << " of the job" << std::endl;
     }
     setup.portal = journal.search.portal;
     setup.keyword = journal.search.keyword;
@@ -238,6 +343,33 @@ class CrawlCommand final : public Command {
     }
     setup.resume = std::move(journal);
     return true;
+  }
+
+  // --portals NAME[,NAME...]: searchable portals, each once, in the portals' order.
+  static std::vector<std::string> RequirePortals(const Arguments& args) {
+    const std::string list = args.Get("portals");
+    std::vector<const Portal*> chosen;
+    std::size_t at = 0;
+    while (at <= list.size()) {
+      const std::size_t end = std::min(list.find(',', at), list.size());
+      const std::string name(TrimmedSpaces(std::string_view(list).substr(at, end - at)));
+      at = end + 1;
+      const Portal* portal = FindPortal(text::Utf8ToGbk(name));
+      if (!portal || !portal->Searchable()) {
+        throw UsageError{"'" + name + "' is not a portal with search pages (" +
+                         PortalNameList(true) + ")"};
+      }
+      if (std::find(chosen.begin(), chosen.end(), portal) == chosen.end()) {
+        chosen.push_back(portal);
+      }
+    }
+    std::vector<std::string> names;
+    for (const Portal* portal : Portals()) {
+      if (std::find(chosen.begin(), chosen.end(), portal) != chosen.end()) {
+        names.push_back(portal->name);
+      }
+    }
+    return names;
   }
 
   static std::string RequirePortal(const Arguments& args) {

@@ -70,14 +70,48 @@ bool SplitFields(std::string_view payload, std::vector<std::string_view>& fields
 bool Apply(char kind, const std::vector<std::string_view>& f, JournalContents& c) {
   auto num = [&f](std::size_t i, int fallback) { return ToInt(f[i], fallback); };
   switch (kind) {
-    case 'S':
+    case 'S': {
       if (f.size() < 6) return false;
-      c = JournalContents{};
+      // Within a job, the rows of its earlier searches stay.
+      JournalContents fresh;
+      if (!c.job.empty()) {
+        fresh.job = std::move(c.job);
+        fresh.job_index = c.job_index;
+        fresh.job_first_rows = std::move(c.job_first_rows);
+        fresh.rows = std::move(c.rows);
+        fresh.row_addresses = std::move(c.row_addresses);
+        fresh.saved_rows = c.saved_rows;
+      }
+      c = std::move(fresh);
       c.started = true;
       c.search = {std::string(f[0]), std::string(f[1]), num(2, 8),
                   num(3, 1),         num(4, 0),         std::string(f[5])};
       c.page = c.search.first_page;
       return true;
+    }
+    case 'J':
+      if (c.started || !c.job.empty() || f.size() < 2 || f.size() % 2 != 0) return false;
+      for (std::size_t i = 0; i < f.size(); i += 2) {
+        c.job.push_back({std::string(f[i]), std::string(f[i + 1])});
+      }
+      c.job_first_rows = {0};
+      return true;
+    case 'N': {
+      if (!c.started || c.finished || f.size() != 1) return false;
+      const int index = num(0, -1);
+      if (index != c.job_index + 1 || index >= static_cast<int>(c.job.size())) return false;
+      // Until its 'S' is read, the search stands before its first page.
+      c.job_index = index;
+      c.job_first_rows.push_back(c.rows.size());
+      c.search.portal = c.job[index].portal;
+      c.search.keyword = c.job[index].keyword;
+      c.search.first_page = 1;
+      c.page = 1;
+      c.cursor = 0;
+      c.queue_read = false;
+      c.queue.clear();
+      return true;
+    }
     case 'Q':
       if (!c.started || f.empty()) return false;
       c.page = num(0, c.page);
@@ -252,8 +286,17 @@ void CrawlJournal::OpenForAppend(bool truncate_all, std::uint64_t keep_bytes) {
   fd_ = fd;
 }
 
-void CrawlJournal::Begin(const JournalSearch& search) {
+void CrawlJournal::Begin(const JournalSearch& search, const std::vector<JournalJobSearch>& job) {
   OpenForAppend(true, 0);
+  if (job.size() > 1) {
+    std::vector<std::string_view> fields;
+    fields.reserve(job.size() * 2);
+    for (const JournalJobSearch& entry : job) {
+      fields.push_back(entry.portal);
+      fields.push_back(entry.keyword);
+    }
+    Append('J', fields);
+  }
   const std::string pace = std::to_string(search.pace);
   const std::string first = std::to_string(search.first_page);
   const std::string limit = std::to_string(search.page_limit);
@@ -295,6 +338,15 @@ void CrawlJournal::RowsSaved(int rows) {
   const std::string rows_text = std::to_string(rows);
   Append('X', {rows_text});
   Sync();
+}
+
+void CrawlJournal::NextJobSearch(int index, const JournalSearch& search) {
+  Append('N', {std::to_string(index)});
+  const std::string pace = std::to_string(search.pace);
+  const std::string first = std::to_string(search.first_page);
+  const std::string limit = std::to_string(search.page_limit);
+  Append('S', {search.portal, search.keyword, pace, first, limit, search.origin});
+  SyncNow();
 }
 
 void CrawlJournal::SearchEnded() {

@@ -18,6 +18,14 @@
 // without a row (page, cursor); 'X' the first n rows were exported or saved;
 // 'E' the search ended. Numbers are decimal text. Texts are GBK.
 //
+// A job of several searches keeps all of them in one file: 'J' right after
+// the head lists the job's searches (portal, keyword, in pairs); each later
+// search of the job starts with 'N' (its index in the list) and its own 'S',
+// which then keeps the rows of the searches before it. A search of a job
+// that ends by itself is followed at once by the next one's 'N' and 'S';
+// 'E' ends the job: its last search ended, or Stop. A file without 'J' is
+// one search, read as it always was.
+//
 // CrawlJournal writes; ReadCrawlJournal reads what a journal holds. A
 // journal's records always belong to one search: Begin starts the file anew,
 // Reopen continues it after a restore. Called from one thread; the fdatasync
@@ -50,6 +58,13 @@ struct JournalSearch {
   std::string origin;  // who crawled: "window", "demo", "cli"
 };
 
+// One search of a job, as 'J' lists it.
+struct JournalJobSearch {
+  std::string portal;   // GBK portal name
+  std::string keyword;  // GBK
+  bool operator==(const JournalJobSearch&) const = default;
+};
+
 // What a journal holds after a crash, read back.
 struct JournalContents {
   bool started = false;   // holds a search
@@ -69,6 +84,12 @@ struct JournalContents {
   // the crawl stood still is.
   bool rows_saved = false;
   std::uint64_t valid_bytes = 0;  // length of the intact part of the file
+  // The job's searches, empty for a single search; `search` is search
+  // `job_index` of them, and `rows` holds the rows of the whole job.
+  std::vector<JournalJobSearch> job;
+  int job_index = 0;
+  // For each search of the job begun, the number of rows before its first.
+  std::vector<std::size_t> job_first_rows;
 
   // An interrupted search: it neither ended nor was set aside, so it can go
   // on where it stood, whether or not its rows were all saved.
@@ -97,8 +118,11 @@ class CrawlJournal {
   CrawlJournal(const CrawlJournal&) = delete;
   CrawlJournal& operator=(const CrawlJournal&) = delete;
 
-  // Starts the file anew for a new search. Throws Error.
-  void Begin(const JournalSearch& search);
+  // Starts the file anew for a new search, the first of `job` when it lists
+  // more than one. Throws Error.
+  void Begin(const JournalSearch& search, const std::vector<JournalJobSearch>& job = {});
+  // Search `index` of the job begins, after the one before ended by itself.
+  void NextJobSearch(int index, const JournalSearch& search);
   // Continues the journal as read, cutting off a torn tail first. Throws Error.
   void Reopen(const JournalContents& contents);
   // Closes the file, after the last asked-for sync; later records are

@@ -54,6 +54,8 @@ class CrawlLog final : private CrawlObserver {
   // A page event of the browser (a dialog answered, a popup refused), in
   // UTF-8, logged against the address being crawled.
   void PageEvent(const std::string& what);
+  // A line of a job of several searches (UTF-8): one begins, or the summary.
+  void JobEvent(const std::string& what) { Write("job", {}, {}, what); }
   // The page at `url` (GBK) is a block or captcha page: the crawl pauses
   // without reading it, so its line says "blocked" here.
   void PageBlocked(const std::string& url, int http_status, const std::string& marker) override;

@@ -131,6 +131,8 @@ class CrawlSession {
 
   // A random 0-50 % on each pace wait from the next one on.
   void SetPaceJitter(bool on);
+  // Null when the session keeps no journal.
+  JournalRecorder* journal_recorder() { return recorder_.get(); }
   // Null when the session keeps no crawl log.
   CrawlLog* crawl_log() { return log_.get(); }
 

@@ -75,8 +75,18 @@ void DirectoryRecorder::Replay(const JournalContents& contents) {
     std::vector<directory::SourceRow> rows;
     rows.reserve(contents.rows.size());
     const auto now = static_cast<std::int64_t>(clock_.Now());
+    // In a job each row belongs to the search it was read in: the last one
+    // begun at or before it.
+    std::size_t search = 0;
     for (std::size_t i = 0; i < contents.rows.size(); ++i) {
-      rows.push_back({contents.search.portal, contents.search.keyword,
+      while (search + 1 < contents.job_first_rows.size() &&
+             contents.job_first_rows[search + 1] <= i) {
+        ++search;
+      }
+      const bool in_job = search < contents.job.size() && !contents.job_first_rows.empty();
+      const std::string& portal = in_job ? contents.job[search].portal : contents.search.portal;
+      const std::string& keyword = in_job ? contents.job[search].keyword : contents.search.keyword;
+      rows.push_back({portal, keyword,
                       i < contents.row_addresses.size() ? contents.row_addresses[i] : std::string(),
                       now, contents.rows[i]});
     }

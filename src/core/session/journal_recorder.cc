@@ -64,15 +64,18 @@ void JournalRecorder::RowAppended(std::size_t row, int) {
 
 void JournalRecorder::Resume(const JournalContents& contents) {
   failed_ = false;
+  job_ = contents.job;
   Guarded([&] { journal_.Reopen(contents); });
 }
 
 void JournalRecorder::SearchResumed() {
+  following_ = -1;
   known_skipped_ = 0;
   if (on_known_skipped_) on_known_skipped_(known_skipped_);
 }
 
 void JournalRecorder::SearchStarted() {
+  following_ = -1;
   known_skipped_ = 0;
   if (on_known_skipped_) on_known_skipped_(known_skipped_);
   // A new search records anew, even after an earlier file error.
@@ -83,7 +86,7 @@ void JournalRecorder::SearchStarted() {
     search.keyword = controller_.Position().keyword;
     search.pace = view_.Pace();
     search.first_page = view_.StartPage();
-    journal_.Begin(search);
+    journal_.Begin(search, job_);
   });
 }
 
@@ -117,8 +120,27 @@ void JournalRecorder::PageBlocked(const std::string&, int, const std::string&) {
   Guarded([&] { journal_.Sync(); });
 }
 
-void JournalRecorder::SearchFinished() {
+void JournalRecorder::EndJob() {
+  // A later Search of the window is a search of its own, not of this job.
+  job_.clear();
   Guarded([&] { journal_.SearchEnded(); });
+}
+
+void JournalRecorder::SearchFinished() {
+  const int next = std::exchange(following_, -1);
+  if (next < 0 || next >= static_cast<int>(job_.size())) {
+    EndJob();
+    return;
+  }
+  // Recorded before the pace wait: a crash in it goes on with that search.
+  Guarded([&] {
+    JournalSearch search = search_template_;
+    search.portal = job_[next].portal;
+    search.keyword = job_[next].keyword;
+    search.pace = view_.Pace();
+    search.first_page = 1;
+    journal_.NextJobSearch(next, search);
+  });
 }
 
 }  // namespace quorvana

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "crawl/crawl_controller.h"
 #include "journal/crawl_journal.h"
@@ -43,7 +44,17 @@ class JournalRecorder final : private ResultsListener, private CrawlObserver {
   void SetKnownSkippedHandler(std::function<void(int)> handler) {
     on_known_skipped_ = std::move(handler);
   }
-  // Reopens the journal for a resumed search.
+  // The job that the next search starts: its searches go into the journal
+  // with the first one. Empty: a single search.
+  void SetJob(std::vector<JournalJobSearch> job) { job_ = std::move(job); }
+  // The search ending now ended by itself and search `index` of the job
+  // follows: the end records that one's start instead of the job's end.
+  // -1: the job ends with it. Cleared when a search starts or resumes.
+  void SetFollowingSearch(int index) { following_ = index; }
+  // Records the end of the job while no search runs (a Stop in the wait
+  // between two searches): nothing is left to resume.
+  void EndJob();
+  // Reopens the journal for a resumed search (and its job, if any).
   void Resume(const JournalContents& contents);
   // Closes the journal at the end of the session; a sync failure not yet
   // told goes to `on_error`.
@@ -77,6 +88,8 @@ class JournalRecorder final : private ResultsListener, private CrawlObserver {
   int known_skipped_ = 0;
   bool muted_ = false;
   bool failed_ = false;
+  std::vector<JournalJobSearch> job_;
+  int following_ = -1;
 };
 
 }  // namespace quorvana

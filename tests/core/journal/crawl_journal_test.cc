@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "io/error.h"
 #include "journal/known_companies.h"
@@ -232,6 +233,97 @@ TEST(CrawlJournalTest, FailingSyncNowAndCloseThrow) {
   }
   EXPECT_EQ(thrown, 1);
   EXPECT_FALSE(journal.IsOpen());
+}
+
+// A job keeps its searches in one file: each later search keeps the rows of
+// the ones before; cut between a search's 'N' and its 'S', it stands before
+// that search's first page; 'E' ends the whole job.
+TEST(CrawlJournalTest, JobReadsBackAtEveryRecordEnd) {
+  TempDir dir;
+  const std::string path = dir.File(CrawlJournal::kFileName);
+  const std::vector<JournalJobSearch> job = {{"阿里巴巴"_gbk, "深圳 机械"_gbk},
+                                             {"慧聪中国"_gbk, "深圳 机械"_gbk}};
+  const JournalSearch second{"慧聪中国"_gbk, "深圳 机械"_gbk, 5, 1, 2, "cli"};
+  std::vector<std::uintmax_t> ends;
+  {
+    CrawlJournal journal(path);
+    journal.Begin(Search(), job);
+    ends.push_back(std::filesystem::file_size(path));
+    journal.ResultPageRead(3, {"http://a/1"});
+    journal.RowAppended(3, 1, "http://a/1", Row(1));
+    journal.SyncNow();
+    ends.push_back(std::filesystem::file_size(path));
+    journal.NextJobSearch(1, second);
+    journal.ResultPageRead(1, {"http://b/1", "http://b/2"});
+    journal.RowAppended(1, 1, "http://b/1", Row(2));
+    journal.SyncNow();
+    ends.push_back(std::filesystem::file_size(path));
+    journal.SearchEnded();
+    journal.SyncNow();
+    ends.push_back(std::filesystem::file_size(path));
+  }
+  std::string all;
+  {
+    std::ifstream in(path, std::ios::binary);
+    all.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::size_t n_record = 8 + 1 + 4 + 1;  // head, kind, one field "1"
+  struct Case {
+    std::size_t cut;
+    int job_index;
+    int page;
+    bool queue_read;
+    std::size_t rows;
+    bool restorable;
+  };
+  const Case cases[] = {
+      {ends[0], 0, 3, false, 0, true},
+      {ends[1], 0, 3, true, 1, true},
+      {ends[1] + n_record, 1, 1, false, 1, true},
+      {ends[2], 1, 1, true, 2, true},
+      {ends[3], 1, 1, true, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cut);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << all.substr(0, c.cut);
+    }
+    const JournalContents read = ReadCrawlJournal(path);
+    EXPECT_EQ(read.valid_bytes, c.cut);
+    EXPECT_EQ(read.job, job);
+    EXPECT_EQ(read.job_index, c.job_index);
+    // The second search began after the first one's row.
+    const std::vector<std::size_t> first_rows =
+        c.job_index == 0 ? std::vector<std::size_t>{0} : std::vector<std::size_t>{0, 1};
+    EXPECT_EQ(read.job_first_rows, first_rows);
+    EXPECT_EQ(read.search.portal, job[c.job_index].portal);
+    EXPECT_EQ(read.page, c.page);
+    EXPECT_EQ(read.queue_read, c.queue_read);
+    ASSERT_EQ(read.rows.size(), c.rows);
+    if (c.rows > 0) {
+      EXPECT_EQ(read.rows[0].company_name, Row(1).company_name);
+    }
+    EXPECT_EQ(read.Restorable(), c.restorable);
+  }
+}
+
+// A single search writes no job record: its file stays as it always was.
+TEST(CrawlJournalTest, OneSearchJobWritesNoJobRecord) {
+  TempDir dir;
+  const std::string a = dir.File("a.dat");
+  const std::string b = dir.File("b.dat");
+  {
+    CrawlJournal plain(a);
+    plain.Begin(Search());
+    CrawlJournal one(b);
+    one.Begin(Search(), {{Search().portal, Search().keyword}});
+  }
+  std::ifstream in_a(a, std::ios::binary);
+  std::ifstream in_b(b, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in_a), {}),
+            std::string(std::istreambuf_iterator<char>(in_b), {}));
+  EXPECT_TRUE(ReadCrawlJournal(b).job.empty());
 }
 
 TEST(KnownCompaniesTest, PerPortalAndSurvivesATornLine) {

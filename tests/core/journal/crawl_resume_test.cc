@@ -18,6 +18,7 @@
 #include "directory/sqlite_database.h"
 #include "io/error.h"
 #include "session/crawl_session.h"
+#include "support/address_readers.h"
 #include "support/fake_page_host.h"
 #include "support/fake_search_bar_view.h"
 #include "support/fake_timer.h"
@@ -33,27 +34,8 @@ using testing::FakePage;
 using testing::FakePageHost;
 using testing::FakeSearchBarView;
 using testing::FakeTimerFactory;
+using testing::NoCursor;
 using testing::TempDir;
-
-class NoCursor final : public BusyCursor {
-  void SetBusy(bool) override {}
-};
-
-// Every link is queued; a contact page gives a row named by its address,
-// except "http://c.test/none", which gives none.
-CrawlReaders Readers() {
-  return {[](const Portal&, const PortalHosts&, PageHost& host, LinkQueue& queue) {
-            queue.Clear();
-            for (int i = 0; i < host.LinkCount(); ++i) queue.AddUnique(host.LinkAt(i));
-          },
-          [](const Portal&, PageHost&, const std::string& url,
-             text::PageLines&) -> std::optional<CompanyRecord> {
-            if (url == "http://c.test/none") return std::nullopt;
-            CompanyRecord record;
-            record.company_name = url;
-            return record;
-          }};
-}
 
 // Stops the crawl before page 3, as the headless crawl's page limit does.
 class PageLimit final : public CrawlObserver {
@@ -95,7 +77,8 @@ struct ProgramRun {
     setup.on_directory_error = [this](const std::string& message) {
       directory_errors.push_back(message);
     };
-    session = std::make_unique<CrawlSession>(host, timers, view, cursor, setup, Readers());
+    session = std::make_unique<CrawlSession>(host, timers, view, cursor, setup,
+                                             testing::AddressReaders());
     raw = session.get();
     session->controller().AddObserver(&limit);
   }

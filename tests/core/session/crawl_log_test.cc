@@ -21,6 +21,7 @@
 #include "io/text_file.h"
 #include "portals/portal_profile.h"
 #include "session/crawl_session.h"
+#include "support/address_readers.h"
 #include "support/fake_page_host.h"
 #include "support/fake_search_bar_view.h"
 #include "support/fake_timer.h"
@@ -38,12 +39,8 @@ using testing::FakePageHost;
 using testing::FakeSearchBarView;
 using testing::FakeTimerFactory;
 using testing::FixedClock;
+using testing::NoCursor;
 using testing::TempDir;
-
-class NoCursor final : public BusyCursor {
- public:
-  void SetBusy(bool) override {}
-};
 
 std::vector<std::string> Split(const std::string& text, char at) {
   std::vector<std::string> parts;

@@ -14,6 +14,7 @@
 #include "directory/company_directory.h"
 #include "portals/portal_profile.h"
 #include "session/crawl_session.h"
+#include "support/address_readers.h"
 #include "support/fake_page_host.h"
 #include "support/fake_search_bar_view.h"
 #include "support/fake_timer.h"
@@ -29,29 +30,10 @@ using testing::FakePage;
 using testing::FakePageHost;
 using testing::FakeSearchBarView;
 using testing::FakeTimerFactory;
+using testing::NoCursor;
 using testing::TempDir;
 
 constexpr int kPace = 3;
-
-class NoCursor final : public BusyCursor {
-  void SetBusy(bool) override {}
-};
-
-// Every link is queued; a contact page gives a row named by its address,
-// except "http://c.test/none", which gives none.
-CrawlReaders Readers() {
-  return {[](const Portal&, const PortalHosts&, PageHost& host, LinkQueue& queue) {
-            queue.Clear();
-            for (int i = 0; i < host.LinkCount(); ++i) queue.AddUnique(host.LinkAt(i));
-          },
-          [](const Portal&, PageHost&, const std::string& url,
-             text::PageLines&) -> std::optional<CompanyRecord> {
-            if (url == "http://c.test/none") return std::nullopt;
-            CompanyRecord record;
-            record.company_name = url;
-            return record;
-          }};
-}
 
 // Two keywords over two portals, in job order.
 std::vector<JournalJobSearch> JobSearches() {
@@ -98,7 +80,8 @@ struct ProgramRun final : SearchJobObserver, CrawlObserver {
     CrawlSessionSetup setup{PortalHosts{}, dir.path(), false};
     setup.journal = true;
     setup.page_limit = 2;
-    session = std::make_unique<CrawlSession>(host, timers, view, cursor, setup, Readers());
+    session = std::make_unique<CrawlSession>(host, timers, view, cursor, setup,
+                                             testing::AddressReaders());
     job = std::make_unique<SearchJob>(*session, view, timers, SearchJobSetup{searches, 1, 2});
     job->SetObserver(this);
     session->controller().AddObserver(this);

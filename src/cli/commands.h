@@ -19,5 +19,7 @@ std::unique_ptr<Command> MakeReadContactCommand();
 std::unique_ptr<Command> MakeCrawlCommand();
 // Its help, for quorvana-cli's list without the browser.
 const char* CrawlHelp();
+// The directory command's help; the command is quorvana-directory's.
+const char* DirectoryHelp();
 
 }  // namespace quorvana::cli

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <ostream>
 
+#include "cli/commands.h"
 #include "directory/company_directory.h"
 #include "io/error.h"
 #include "io/text_file.h"
@@ -233,16 +234,7 @@ int Import(const Arguments& args, std::ostream& out, std::ostream& err) {
 class DirectoryCommand final : public Command {
  public:
   const char* Name() const override { return "directory"; }
-  const char* Help() const override {
-    return "directory stats | search TEXT [--count] | export --format FORMAT [FILTERS] OUT\n"
-           "          | import FILE...\n"
-           "      the company directory (directory.db in the data folder): its counts;\n"
-           "      the companies whose name, contact, telephone, mobile, fax or address\n"
-           "      holds TEXT, as \"|\" list lines (GBK) or their number; an export in\n"
-           "      first-seen order (FORMAT list, csv, xlsx, column1..column5; FILTERS\n"
-           "      --portal NAME --keyword TEXT --region TEXT --has-mobile --has-fax\n"
-           "      --since YYYY-MM-DD); \"|\" lists taken in, one source a line";
-  }
+  const char* Help() const override { return DirectoryHelp(); }
   std::vector<std::string> Flags() const override { return {"count", "has-mobile", "has-fax"}; }
   std::vector<std::string> Options() const override {
     return {"format", "portal", "keyword", "region", "since"};

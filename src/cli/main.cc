@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/directory_command.h"
 
 namespace {
 
@@ -31,7 +30,6 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   commands.push_back(quorvana::cli::MakeTidyFaxCommand());
   commands.push_back(quorvana::cli::MakeHarvestCommand());
   commands.push_back(quorvana::cli::MakeReadContactCommand());
-  commands.push_back(quorvana::cli::MakeDirectoryCommand());
   return commands;
 }
 
@@ -43,6 +41,7 @@ void PrintHelp(const std::vector<std::unique_ptr<Command>>& commands, std::ostre
          "program's folder), where the settings, autosave.txt and portals.conf live.\n\n"
          "Commands:\n";
   for (const auto& c : commands) out << "  " << c->Help() << "\n";
+  out << "  " << quorvana::cli::DirectoryHelp() << "\n";
 #ifdef QUORVANA_HAVE_CRAWL
   out << "  " << quorvana::cli::CrawlHelp() << "\n";
 #endif
@@ -51,26 +50,30 @@ void PrintHelp(const std::vector<std::unique_ptr<Command>>& commands, std::ostre
          "crawl); the commands that only read it run all the same.\n";
 }
 
-#ifdef QUORVANA_HAVE_CRAWL
-// Becomes quorvana-crawl with the same arguments; returns only when it
-// cannot start.
-int RunCrawlProgram(char** argv) {
+// Becomes `program`, from this program's folder, with the same arguments
+// (same pid, terminal, signals and exit status); returns only when it cannot
+// start. The commands that load large libraries (the browser engine, the
+// directory's database and phone libraries) are programs of their own, so
+// that the others start without them.
+int RunProgramBeside(const char* program, char** argv) {
+  const char* command = argv[1];
   // From this program's own folder only, never from the working folder that
   // ExecutableFolder() falls back to.
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) {
-    std::cerr << kProgram << " crawl: cannot find this program's folder: " << error.message()
-              << "\n";
+    std::cerr << kProgram << " " << command
+              << ": cannot find this program's folder: " << error.message() << "\n";
     return quorvana::cli::kExitFailure;
   }
-  const std::string path = (self.parent_path() / "quorvana-crawl").string();
+  const std::string path = (self.parent_path() / program).string();
   argv[0] = const_cast<char*>(path.c_str());
+  std::cout.flush();
   ::execv(path.c_str(), argv);
-  std::cerr << kProgram << " crawl: cannot start " << path << ": " << std::strerror(errno) << "\n";
+  std::cerr << kProgram << " " << command << ": cannot start " << path << ": "
+            << std::strerror(errno) << "\n";
   return quorvana::cli::kExitFailure;
 }
-#endif
 
 }  // namespace
 
@@ -82,11 +85,9 @@ int main(int argc, char** argv) {
     return argc < 2 ? quorvana::cli::kExitUsage : quorvana::cli::kExitOk;
   }
 #ifdef QUORVANA_HAVE_CRAWL
-  if (std::strcmp(argv[1], "crawl") == 0) {
-    std::cout.flush();
-    return RunCrawlProgram(argv);
-  }
+  if (std::strcmp(argv[1], "crawl") == 0) return RunProgramBeside("quorvana-crawl", argv);
 #endif
+  if (std::strcmp(argv[1], "directory") == 0) return RunProgramBeside("quorvana-directory", argv);
   for (const auto& c : commands) {
     if (std::strcmp(argv[1], c->Name()) != 0) continue;
     return quorvana::cli::RunCommand(kProgram, *c, argc - 2, argv + 2, std::cout, std::cerr);

@@ -27,7 +27,7 @@ fail() { echo "FAIL: $*"; failed=1; }
 
 dpkg-deb --contents "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
 expected=(
-  /usr/bin/quorvana /usr/bin/quorvana-cli /usr/bin/quorvana-crawl /usr/bin/quorvana-sampleportal
+  /usr/bin/quorvana /usr/bin/quorvana-cli /usr/bin/quorvana-crawl /usr/bin/quorvana-directory /usr/bin/quorvana-sampleportal
   /usr/share/applications/quorvana.desktop /usr/share/doc/quorvana/README.md
 )
 for size in 16 22 24 32 48 64 128 256; do
@@ -50,7 +50,7 @@ for size in 16 22 24 32 48 64 128 256; do
     awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')"
   [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "$png is ${w}x${h}, not ${size}x${size}"
 done
-for program in quorvana quorvana-cli quorvana-crawl quorvana-sampleportal; do
+for program in quorvana quorvana-cli quorvana-crawl quorvana-directory quorvana-sampleportal; do
   [ -x "$work/root/usr/bin/$program" ] || fail "/usr/bin/$program is not executable"
 done
 

@@ -3,6 +3,7 @@
 // server serves, and reading those pages gives exactly the expected rows.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "extract/contact_reader.h"
@@ -191,6 +192,74 @@ TEST(SamplePortalReadTest, ExpectedRowsTrimTheKeywordAndFollowPages) {
   ASSERT_EQ(both.size(), first.size() + second.size());
   EXPECT_TRUE(std::equal(first.begin(), first.end(), both.begin()));
   EXPECT_TRUE(portal.ExpectedRows(TestPortalB(), "五金"_gbk, 4, 9).empty());
+}
+
+// The shared companies a crawl of pages 1..last reads, by company: the
+// contact address and the row as the program's reader takes it.
+struct SharedRead {
+  std::string address;
+  CompanyRecord row;
+};
+std::map<std::string, SharedRead> SharedReads(const SamplePortal& portal, const Portal& id,
+                                              const std::string& keyword, int last) {
+  std::map<std::string, SharedRead> reads;
+  for (int page_number = 1; page_number <= last; ++page_number) {
+    for (const Listing& listing : portal.ResultPageFor(id, keyword, page_number).listings) {
+      if (listing.member.front() != 's') continue;
+      auto row = ReadServedPage(portal, id, listing.contact_address);
+      EXPECT_TRUE(row) << listing.contact_address;
+      if (!row) continue;
+      // Two characters after the "s" name the company.
+      std::string company = listing.member.substr(1, 2);
+      EXPECT_TRUE(reads.emplace(company, SharedRead{listing.contact_address, *row}).second)
+          << "listed twice in one crawl: " << company;
+    }
+  }
+  return reads;
+}
+
+// What the directory's merge relies on: under another keyword the same
+// contact page; on another portal another page with the same name, most
+// with a number in common (one without shows that a name alone is no match).
+TEST(SamplePortalSharedTest, SharedCompaniesAcrossKeywordsAndPortals) {
+  SamplePortal portal{PortalHosts(), PortalSettings()};
+  const int last = portal.settings().last_page;
+  std::map<std::string, SharedRead> first_portal;
+  for (const Portal* each : SearchablePortals()) {
+    auto reads = SharedReads(portal, *each, kKeywords[0], last);
+    // The end-to-end crawls read two pages: a shared company among them.
+    EXPECT_FALSE(SharedReads(portal, *each, kKeywords[0], 2).empty()) << PortalIndex(*each);
+    for (const std::string& keyword : {kKeywords[1], kKeywords[2]}) {
+      auto other = SharedReads(portal, *each, keyword, last);
+      ASSERT_EQ(other.size(), reads.size()) << text::GbkToUtf8(keyword);
+      for (const auto& [company, read] : reads) {
+        EXPECT_EQ(other[company].address, read.address) << text::GbkToUtf8(keyword);
+        EXPECT_EQ(Describe(other[company].row), Describe(read.row));
+      }
+    }
+    if (first_portal.empty()) {
+      first_portal = reads;
+      continue;
+    }
+    int common = 0;
+    int with_number = 0;
+    for (const auto& [company, read] : reads) {
+      auto before = first_portal.find(company);
+      if (before == first_portal.end()) continue;
+      ++common;
+      const CompanyRecord& a = before->second.row;
+      const CompanyRecord& b = read.row;
+      EXPECT_NE(before->second.address, read.address);
+      EXPECT_NE(a.member_code, b.member_code);
+      EXPECT_EQ(a.company_name, b.company_name);
+      auto same = [](const std::string& x, const std::string& y) {
+        return !x.empty() && text::Trimmed(x) == text::Trimmed(y);
+      };
+      if (same(a.phone, b.phone) || same(a.mobile, b.mobile) || same(a.fax, b.fax)) ++with_number;
+    }
+    EXPECT_GT(with_number, 0) << PortalIndex(*each);
+    EXPECT_GE(common, last - 1) << PortalIndex(*each);
+  }
 }
 
 }  // namespace

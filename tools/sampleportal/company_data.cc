@@ -47,6 +47,23 @@ const std::array<std::string, 4> kTitles = {"经理"_gbk, "销售经理"_gbk, "�
 const std::array<std::string, 6> kStreets = {"工业大道"_gbk, "建设路"_gbk, "科技园路"_gbk,
                                              "兴业路"_gbk,   "振华路"_gbk, "新城大道"_gbk};
 
+const char kBase36[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+void AppendBase36(std::string& out, std::uint64_t value, int count) {
+  for (int i = 0; i < count; ++i) {
+    out.push_back(kBase36[value % 36]);
+    value /= 36;
+  }
+}
+
+// "s", two characters naming the company, five of the portal's, the variant.
+constexpr std::size_t kSharedMemberLength = 9;
+constexpr std::size_t kSharedIdLength = 3;
+
+bool IsSharedMember(std::string_view code) {
+  return code.size() == kSharedMemberLength && code.front() == 's';
+}
+
 template <typename Pool>
 const typename Pool::value_type& Pick(Random& random, const Pool& pool) {
   return pool[static_cast<std::size_t>(random.Below(static_cast<int>(pool.size())))];
@@ -81,7 +98,10 @@ std::uint64_t Hash(std::uint64_t seed, std::string_view text) {
 
 Company MakeCompany(std::uint64_t seed, const Portal& portal, std::string_view member) {
   std::string code = text::AsciiLower(member);
-  Random random(Hash(Hash(seed, text::Decimal(PortalIndex(portal))), code));
+  // A shared company's details leave the portal out, so every portal shows
+  // the same name and numbers.
+  Random random(IsSharedMember(code) ? Hash(Hash(seed, "shared"), code.substr(0, kSharedIdLength))
+                                     : Hash(Hash(seed, text::Decimal(PortalIndex(portal))), code));
   const Town& town = kTowns[static_cast<std::size_t>(random.Below(kTowns.size()))];
   Company c;
   c.city = town.name;
@@ -112,12 +132,19 @@ std::string MakeMember(std::uint64_t seed, const Portal& portal, std::string_vie
   h = Hash(h, keyword);
   h = Hash(h, text::Decimal(page));
   h = Hash(h, text::Decimal(index));
-  static const char kBase36[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   std::string member = "q";
-  for (int i = 0; i < 7; ++i) {
-    member.push_back(kBase36[h % 36]);
-    h /= 36;
-  }
+  AppendBase36(member, h, 7);
+  member.push_back(static_cast<char>('0' + variant % 10));
+  return member;
+}
+
+std::string MakeSharedMember(std::uint64_t seed, const Portal& portal, int shared, int variant) {
+  std::string member = "s";
+  AppendBase36(member, static_cast<std::uint64_t>(shared), 2);
+  AppendBase36(
+      member,
+      Hash(Hash(Hash(seed, "shared"), text::Decimal(PortalIndex(portal))), text::Decimal(shared)),
+      5);
   member.push_back(static_cast<char>('0' + variant % 10));
   return member;
 }

@@ -7,6 +7,11 @@
 // last character of a member code is a digit that picks the page variant,
 // which lets the result page decide which variants a range of pages covers.
 //
+// A few companies are listed by every portal, as real companies register on
+// several: their member codes start with "s" and name one of the shared
+// companies, whose name and numbers are the same on every portal while the
+// member code, and so the contact page, is the portal's own.
+//
 // All text is GBK. Names, people, numbers and addresses are assembled from
 // syllable pools and random digits; none names a real company.
 #pragma once
@@ -62,6 +67,14 @@ Company MakeCompany(std::uint64_t seed, const Portal& portal, std::string_view m
 // (0..9) as a digit. Lower case, a valid host label.
 std::string MakeMember(std::uint64_t seed, const Portal& portal, std::string_view keyword, int page,
                        int index, int variant);
+
+// How many companies every portal shares.
+inline constexpr int kSharedCompanies = 8;
+
+// The member code of shared company `shared` (0..kSharedCompanies-1) on
+// `portal`: "s", the company in two base-36 characters, five characters from
+// the hash of (portal, company), then `variant` (0..9) as a digit.
+std::string MakeSharedMember(std::uint64_t seed, const Portal& portal, int shared, int variant);
 
 // The variant digit at the end of a member code; 0 when it ends otherwise.
 int VariantDigit(std::string_view member);

@@ -36,7 +36,7 @@ constexpr const char* kUsage =
     "                             [--block-after N [--block-count M] [--block-kind K]]\n"
     "       quorvana-sampleportal --expected --portal NAME --keyword TEXT --pages A-B\n"
     "                             [--data-dir DIR] [--seed S] [--companies-per-page N]\n"
-    "                             [--last-page P]\n"
+    "                             [--last-page P] [--with-address]\n"
     "  --port 0 picks a free port; the first stdout line is \"PORT <n>\".\n"
     "  --bind must be a loopback address (default 127.0.0.1).\n"
     "  --log FILE gets one line per request (default stderr).\n"
@@ -44,7 +44,9 @@ constexpr const char* kUsage =
     "  portal refuses a fast visitor: K is 429 (HTTP 429, the default) or page\n"
     "  (a verification page). Result pages past --last-page list no company.\n"
     "  --expected prints the rows a crawl of those result pages appends, one\n"
-    "  autosave line each (GBK, CR LF), and exits. NAME and TEXT are UTF-8.\n";
+    "  autosave line each (GBK, CR LF), and exits. NAME and TEXT are UTF-8.\n"
+    "  --with-address puts the contact address each row is read from, and a\n"
+    "  tab, before its line.\n";
 
 struct Options {
   int port = 0;
@@ -54,6 +56,7 @@ struct Options {
   std::string log_path;
   quorvana::sampleportal::BlockSettings block;
   bool expected = false;
+  bool with_address = false;
   std::string portal_utf8;
   std::string keyword_utf8;
   int first_page = 1;
@@ -90,6 +93,10 @@ Options Parse(int argc, char** argv) {
     }
     if (option == "--expected") {
       options.expected = true;
+      continue;
+    }
+    if (option == "--with-address") {
+      options.with_address = true;
       continue;
     }
     if (i + 1 >= argc) Fail(std::string(option) + " needs a value");
@@ -148,9 +155,10 @@ int PrintExpected(const SamplePortal& portal, const Options& options) {
       quorvana::FindPortal(quorvana::text::Utf8ToGbk(options.portal_utf8));
   if (!profile || !profile->Searchable()) Fail("--portal: not a searchable portal name");
   std::string keyword = quorvana::text::Utf8ToGbk(options.keyword_utf8);
-  for (const auto& row :
-       portal.ExpectedRows(*profile, keyword, options.first_page, options.last_page)) {
-    std::cout << quorvana::sampleportal::AutosaveLine(row);
+  for (const auto& read :
+       portal.ExpectedReads(*profile, keyword, options.first_page, options.last_page)) {
+    if (options.with_address) std::cout << read.contact_address << '\t';
+    std::cout << quorvana::sampleportal::AutosaveLine(read.row);
   }
   std::cout.flush();
   return 0;

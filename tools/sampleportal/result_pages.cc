@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "sampleportal/html_page.h"
+#include "sampleportal/portal_addresses.h"
 #include "sampleportal/sample_portal_pages.h"
 #include "text/gbk_literal.h"
 #include "text/gbk_text.h"
@@ -43,6 +44,31 @@ std::string Upper(std::string_view ascii) {
   return out;
 }
 
+// Whether the contact page of `member`, listed by `form`, gives a row with
+// the company's name whose numbers are all the company's own (blanks around
+// them aside): a row the directory can merge by name and number.
+bool GivesMergeableRow(const PortalHosts& hosts, std::uint64_t seed, const Portal& portal,
+                       LinkForm form, const std::string& member) {
+  SplitAddress address = Split(ContactAddress(hosts, form, member));
+  auto request = ParseContactRequest(hosts, address.host, address.target);
+  if (!request) return false;
+  Company company = MakeCompany(seed, portal, member);
+  ContactPage page =
+      BuildContactPage(request->layout, VariantDigit(member), company, request->member_code);
+  if (!page.expected || page.expected->company_name.empty()) return false;
+  const std::pair<const std::string&, const std::string&> numbers[] = {
+      {page.expected->phone, company.phone},
+      {page.expected->mobile, company.mobile},
+      {page.expected->fax, company.fax}};
+  bool any = false;
+  for (const auto& [read, own] : numbers) {
+    if (read.empty()) continue;
+    if (text::Trimmed(read) != own) return false;
+    any = true;
+  }
+  return any;
+}
+
 }  // namespace
 
 ResultPage BuildResultPage(const PortalHosts& hosts, const PortalSettings& settings,
@@ -60,6 +86,7 @@ ResultPage BuildResultPage(const PortalHosts& hosts, const PortalSettings& setti
 
   std::vector<Listing> listings;
   bool listed = page >= 1 && page <= settings.last_page;
+  bool shared_listed = false;
   for (int i = 0; listed && i < settings.companies_per_page; ++i) {
     // The company's position over all pages drives the rotation.
     int ordinal = (page - 1) * settings.companies_per_page + i;
@@ -67,6 +94,14 @@ ResultPage BuildResultPage(const PortalHosts& hosts, const PortalSettings& setti
     LinkForm form = pages.link_forms[static_cast<std::size_t>(ordinal % forms)];
     int variant = (ordinal / forms) % 10;
     std::string member = MakeMember(settings.seed, portal, keyword, page, i, variant);
+    if (!shared_listed) {
+      std::string shared =
+          MakeSharedMember(settings.seed, portal, (page - 1) % kSharedCompanies, variant);
+      if (GivesMergeableRow(hosts, settings.seed, portal, form, shared)) {
+        member = shared;
+        shared_listed = true;
+      }
+    }
     Company company = MakeCompany(settings.seed, portal, member);
     std::vector<std::pair<std::string, std::string>> links = {
         {CompanyLink(hosts, form, member), company.name}};

@@ -7,6 +7,12 @@
 // page ends with an exact and a letter-case duplicate of the first company's
 // link. Link forms and page variants rotate with the company's position
 // across pages, so pages 1 to 3 at six a page show every (form, variant) pair.
+//
+// Page p lists shared company (p - 1) mod kSharedCompanies, for every
+// keyword, in the first place whose (form, variant) gives a row with its
+// name and no number but its own, if there is one: so one company is read
+// under several keywords from one contact page, and on several portals from
+// different ones, with the same name and numbers.
 #pragma once
 
 #include <cstdint>

@@ -56,8 +56,17 @@ Reply SamplePortal::Serve(std::string_view host_header, std::string_view target)
 std::vector<CompanyRecord> SamplePortal::ExpectedRows(const Portal& portal,
                                                       std::string_view keyword, int first,
                                                       int last) const {
-  std::string trimmed(text::Trimmed(keyword));
   std::vector<CompanyRecord> rows;
+  for (Read& read : ExpectedReads(portal, keyword, first, last))
+    rows.push_back(std::move(read.row));
+  return rows;
+}
+
+std::vector<SamplePortal::Read> SamplePortal::ExpectedReads(const Portal& portal,
+                                                            std::string_view keyword, int first,
+                                                            int last) const {
+  std::string trimmed(text::Trimmed(keyword));
+  std::vector<Read> reads;
   for (int page = first; page <= last; ++page) {
     // The queue is rebuilt per result page, so a company listed on two pages
     // is read twice; within a page letter case does not tell links apart.
@@ -65,10 +74,11 @@ std::vector<CompanyRecord> SamplePortal::ExpectedRows(const Portal& portal,
     for (const Listing& listing : ResultPageFor(portal, trimmed, page).listings) {
       if (!queued.insert(text::AsciiLower(listing.contact_address)).second) continue;
       auto contact = ContactPageAt(listing.contact_address);
-      if (contact && contact->expected) rows.push_back(*contact->expected);
+      if (contact && contact->expected)
+        reads.push_back({listing.contact_address, *contact->expected});
     }
   }
-  return rows;
+  return reads;
 }
 
 std::string AutosaveLine(const CompanyRecord& record) {

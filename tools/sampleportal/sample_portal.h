@@ -54,6 +54,13 @@ class SamplePortal {
   // append condition.
   std::vector<CompanyRecord> ExpectedRows(const Portal& portal, std::string_view keyword, int first,
                                           int last) const;
+  // The same rows, each with the contact address it is read from.
+  struct Read {
+    std::string contact_address;
+    CompanyRecord row;
+  };
+  std::vector<Read> ExpectedReads(const Portal& portal, std::string_view keyword, int first,
+                                  int last) const;
 
  private:
   std::optional<ContactPage> ContactPageFor(std::string_view host, std::string_view target) const;

@@ -32,3 +32,10 @@ random_moments() {
   awk -v n="$1" -v span="$2" -v seed="$$" \
     'BEGIN { srand(seed); for (i = 0; i < n; i++) printf "%.1f ", 1 + rand() * span }'
 }
+
+# expected_reads SAMPLEPORTAL PORTAL KEYWORD PAGES DATA: the reads a crawl of
+# result pages PAGES ("1-2") should make, as directory_merge.awk takes them.
+expected_reads() {
+  "$1" --expected --with-address --portal "$2" --keyword "$3" --pages "$4" --data-dir "$5" |
+    LC_ALL=C awk -v portal="$2" -v keyword="$3" '{ print portal "\t" keyword "\t" $0 }'
+}

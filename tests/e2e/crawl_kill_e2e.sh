@@ -7,7 +7,8 @@
 #     crawl byte for byte, none missing, none twice, and so does its "|"
 #     export;
 #   - the company directory holds every row once, as a read of its contact
-#     page, and passes SQLite's integrity check;
+#     page, its export is the companies those reads make (directory_merge.awk),
+#     and it passes SQLite's integrity check;
 #   - a kill before the journal began, or after the crawl ended, leaves
 #     nothing to resume (exit status 1), and then the killed crawl's rows
 #     must be none, or all.
@@ -39,6 +40,8 @@ mkdir -p "$work/expected_data"
 total=$(wc -l <"$work/expected.txt")
 [ "$total" -gt 2 ] || fail "the sample portal expects too few rows"
 tr ';' '|' <"$work/expected.txt" >"$work/expected_list.txt"
+expected_reads "$portal_exe" "$portal" "$keyword" "1-$pages" "$work/expected_data" |
+  LC_ALL=C awk -f "$(dirname "$0")/directory_merge.awk" >"$work/expected_directory.txt"
 
 # Moments from the browser's start-up to past the crawl's end (some 20 s).
 moments=$(random_moments "$kills" 20)
@@ -85,12 +88,8 @@ for moment in $moments; do
     fail "kill at ${moment}s: the directory holds $reads reads of $total rows"
   "$cli" directory export --data-dir "$run/data" --format list "$run/directory.txt" \
     >/dev/null 2>&1 || fail "kill at ${moment}s: directory export failed"
-  # Rows merged into one company (the same name and number) come out once.
-  companies=$(sqlite3 "$db" 'SELECT count(*) FROM companies')
-  if [ "$companies" -eq "$total" ]; then
-    cmp "$work/expected_list.txt" "$run/directory.txt" ||
-      fail "kill at ${moment}s: the directory's export differs from a whole crawl's"
-  fi
+  cmp "$work/expected_directory.txt" "$run/directory.txt" ||
+    fail "kill at ${moment}s: the directory's export differs from a whole crawl's"
   echo "kill at ${moment}s: $killed rows read, $restored restored, $total in the end"
   # Finished: nothing is left to resume.
   rc=0

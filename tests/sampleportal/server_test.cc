@@ -118,6 +118,20 @@ TEST(SamplePortalServerTest, ExpectedPrintsAutosaveLines) {
   }
   EXPECT_FALSE(rows.empty());
   EXPECT_EQ(printed, rows);
+
+  // With each row the contact page it is read from.
+  Program with_address({"--expected", "--with-address", "--portal", "万国商业", "--keyword",
+                        "深圳 机械", "--pages", "1-2", "--seed", "5"});
+  std::string from_pages;
+  for (const std::string& line : text::SplitLines(with_address.ReadAll())) {
+    std::size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    auto page = portal.ContactPageAt(line.substr(0, tab));
+    ASSERT_TRUE(page && page->expected) << line;
+    EXPECT_EQ(line.substr(tab + 1) + "\r\n", AutosaveLine(*page->expected));
+    from_pages += AutosaveLine(*page->expected);
+  }
+  EXPECT_EQ(from_pages, rows);
 }
 
 }  // namespace

@@ -136,8 +136,9 @@ portals)
     LC_ALL=C awk -F'|' -v q="$query" \
       '{ for (i = 1; i <= 9; i++) if ((i <= 5 || i == 9) && index($i, q)) { print; next } }' \
       "$work/both.utf8" >"$work/want.search"
-    "$cli" directory search --data-dir "$data" "$query" 2>"$work/search.err" |
-      iconv -f GBK -t UTF-8 | tr -d '\r' >"$work/got.search" || fail "search $query failed"
+    "$cli" directory search --data-dir "$data" "$query" >"$work/got.gbk" 2>"$work/search.err" ||
+      fail "search $query failed"
+    iconv -f GBK -t UTF-8 "$work/got.gbk" | tr -d '\r' >"$work/got.search"
     cmp -s "$work/want.search" "$work/got.search" || {
       diff "$work/want.search" "$work/got.search" >&2 || true
       fail "search \"$query\" does not give the companies whose fields hold it"

@@ -130,6 +130,10 @@ class CompanyDirectory {
   // portals and keywords.
   void ForEachMatching(const DirectoryFilter& filter,
                        const std::function<void(const DirectoryCompany&)>& company);
+  // The ids at positions [first, first + count) of all companies in
+  // first-seen order: a table over the whole directory reads the rows it
+  // shows page by page, with no list of every id. Fewer past the end.
+  std::vector<std::int64_t> IdsInFirstSeenOrder(std::int64_t first, std::int64_t count);
   // One company with its portals and keywords. Throws Error for no such id.
   DirectoryCompany ReadCompany(std::int64_t id);
 

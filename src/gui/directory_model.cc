@@ -45,7 +45,8 @@ void DirectoryModel::SetFilter(const DirectoryFilter& filter) {
   try {
     paged_ = filter_.text.empty() && !filter_.HasConditions();
     if (paged_) {
-      count_ = directory_.CountMatching(filter_);
+      count_ = directory_.QuickCompanyCount();
+      count_is_quick_ = true;
     } else {
       ids_ = directory_.MatchingIds(filter_);
       count_ = static_cast<std::int64_t>(ids_.size());
@@ -55,15 +56,48 @@ void DirectoryModel::SetFilter(const DirectoryFilter& filter) {
     endResetModel();
     throw;
   }
+  shown_ = static_cast<int>(std::min<std::int64_t>(count_, kFirstRows));
   endResetModel();
 }
 
 void DirectoryModel::Refresh() { SetFilter(filter_); }
 
+void DirectoryModel::CountExactly() {
+  if (!count_is_quick_) return;
+  const std::int64_t exact = directory_.CountMatching(filter_);
+  count_is_quick_ = false;
+  if (exact == count_) return;
+  // Companies were taken out: every position after the first gap moved.
+  pages_.clear();
+  page_order_.clear();
+  count_ = exact;
+  if (shown_ > count_) {
+    beginRemoveRows(QModelIndex(), static_cast<int>(count_), shown_ - 1);
+    shown_ = static_cast<int>(count_);
+    endRemoveRows();
+  }
+  if (shown_ > 0) emit dataChanged(index(0, 0), index(shown_ - 1, kColumnCount - 1));
+}
+
+bool DirectoryModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && shown_ < std::min<std::int64_t>(count_, INT_MAX);
+}
+
+void DirectoryModel::fetchMore(const QModelIndex& parent) {
+  if (!canFetchMore(parent)) return;
+  const std::int64_t more = std::max(shown_, kFirstRows);
+  const int rows = static_cast<int>(std::min<std::int64_t>({count_, INT_MAX, shown_ + more}));
+  beginInsertRows(QModelIndex(), shown_, rows - 1);
+  shown_ = rows;
+  endInsertRows();
+}
+
 void DirectoryModel::Clear() {
   ids_.clear();
   ids_.shrink_to_fit();
   count_ = 0;
+  shown_ = 0;
+  count_is_quick_ = false;
   pages_.clear();
   page_order_.clear();
   failure_told_ = false;
@@ -129,7 +163,7 @@ int DirectoryModel::ColumnWidth(int column) {
 }
 
 int DirectoryModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(std::min<std::int64_t>(count_, INT_MAX));
+  return parent.isValid() ? 0 : shown_;
 }
 
 int DirectoryModel::columnCount(const QModelIndex& parent) const {

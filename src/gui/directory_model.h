@@ -2,8 +2,14 @@
 // first-seen order, read from the database only as a view asks for them.
 //
 // Without a filter the model knows the count alone and reads the ids of a
-// page by position, so it opens at once however large the directory; with a
-// filter it keeps the ids of the matches (8 bytes each). Rows are read a page
+// page by position, so it opens at once however large the directory: the
+// count is first the quick one (the largest id) and CountExactly, run once
+// the rows are on screen, puts the exact one in its place should they differ.
+// With a filter the model keeps the ids of the matches (8 bytes each).
+//
+// The view is told of the first rows only and of more as it scrolls to the
+// end (fetchMore, twice as many each time): Qt's views keep a little for
+// every row they know of, a tenth of a second at a million rows. Rows are read a page
 // at a time into a cache of a few thousand rows, the oldest page dropped
 // first. A refresh reads the count again and forgets the cache: the
 // directory grows under a crawl while the model shows it.
@@ -34,8 +40,9 @@ class DirectoryModel final : public QAbstractTableModel {
     kPortalsColumn,
     kColumnCount
   };
-  static constexpr int kPageRows = 128;
+  static constexpr int kPageRows = 64;
   static constexpr int kCachedPages = 32;
+  static constexpr int kFirstRows = 10000;
 
   // Shows no rows until SetFilter or Refresh. `directory` outlives the model.
   explicit DirectoryModel(directory::CompanyDirectory& directory, QObject* parent = nullptr);
@@ -45,9 +52,14 @@ class DirectoryModel final : public QAbstractTableModel {
   void SetFilter(const directory::DirectoryFilter& filter);
   // Shows the current filter's companies again, new ones included. Throws Error.
   void Refresh();
+  // Counts the whole directory exactly where SetFilter took the quick count;
+  // rows come or go at the end when the two differ. Throws Error.
+  void CountExactly();
   const directory::DirectoryFilter& filter() const { return filter_; }
-  // How many companies are shown.
+  // How many companies are shown; the view may know of fewer rows so far.
   std::int64_t CompanyCount() const { return count_; }
+  // False while the count is the quick one, not yet checked.
+  bool CountIsExact() const { return !count_is_quick_; }
   // The company of `row`; null when it cannot be read.
   const directory::DirectoryCompany* CompanyAt(int row) const;
 
@@ -60,6 +72,8 @@ class DirectoryModel final : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
 
  signals:
   // A read failed; `message` is the error's text.
@@ -75,8 +89,10 @@ class DirectoryModel final : public QAbstractTableModel {
   directory::CompanyDirectory& directory_;
   directory::DirectoryFilter filter_;
   bool paged_ = true;              // no filter: ids read by position
+  bool count_is_quick_ = false;    // count_ is QuickCompanyCount's
   std::vector<std::int64_t> ids_;  // with a filter: the matches in order
   std::int64_t count_ = 0;
+  int shown_ = 0;  // the rows the view was told of
   // Read pages by number, and their numbers from the newest used.
   mutable std::unordered_map<std::int64_t, Page> pages_;
   mutable std::list<std::int64_t> page_order_;

@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -134,17 +134,21 @@ DirectoryWindow::DirectoryWindow(Dialogs& dialogs, std::string data_folder, QWid
   filter_row->addStretch(1);
   column->addLayout(filter_row);
 
-  view_ = new QTreeView(this);
+  // Rows of one height: the view asks only for the rows it shows.
+  view_ = new QTableView(this);
   view_->setObjectName(QStringLiteral("directoryView"));
-  view_->setRootIsDecorated(false);
-  view_->setItemsExpandable(false);
-  // Uniform heights: the view asks only for the rows it shows.
-  view_->setUniformRowHeights(true);
-  view_->setAllColumnsShowFocus(true);
+  view_->verticalHeader()->hide();
+  view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+  view_->setShowGrid(false);
+  view_->setWordWrap(false);
+  view_->setAlternatingRowColors(true);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view_->setTextElideMode(Qt::ElideRight);
+  view_->horizontalHeader()->setHighlightSections(false);
+  view_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   column->addWidget(view_, 1);
 
   typing_pause_ = new QTimer(this);
@@ -201,7 +205,7 @@ bool DirectoryWindow::OpenDirectory() {
     ShowNotice(QStringLiteral(u"名录库读取失败：%1").arg(message), true);
   });
   view_->setModel(model_.get());
-  QHeaderView* columns = view_->header();
+  QHeaderView* columns = view_->horizontalHeader();
   columns->setStretchLastSection(true);
   for (int c = 0; c < model_->columnCount(); ++c) {
     columns->resizeSection(c, DirectoryModel::ColumnWidth(c));
@@ -239,6 +243,16 @@ void DirectoryWindow::Refresh() {
     ShowNotice(QStringLiteral(u"名录库读取失败：%1").arg(FromGbk(e.what())), true);
   }
   ShowCount();
+  // Once the first rows are on screen: the exact count reads the whole index.
+  QTimer::singleShot(kExactCountDelayMs, this, [this] {
+    if (!model_) return;
+    try {
+      model_->CountExactly();
+    } catch (const std::exception& e) {
+      ShowNotice(QStringLiteral(u"名录库读取失败：%1").arg(FromGbk(e.what())), true);
+    }
+    ShowCount();
+  });
 }
 
 void DirectoryWindow::ApplyFilter() {

@@ -28,7 +28,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTimer;
-class QTreeView;
+class QTableView;
 
 namespace quorvana {
 struct ExportFormat;
@@ -45,6 +45,9 @@ class DirectoryWindow final : public QWidget {
  public:
   // How long typing rests before the search runs.
   static constexpr int kTypingPauseMs = 300;
+  // How long after a refresh the quick count of the whole directory is
+  // checked: after the first paint, so the rows show first.
+  static constexpr int kExactCountDelayMs = 100;
 
   // `data_folder` ends in "/". Nothing is read until ShowWindow.
   DirectoryWindow(Dialogs& dialogs, std::string data_folder, QWidget* parent = nullptr);
@@ -66,7 +69,7 @@ class DirectoryWindow final : public QWidget {
 
   // Null until the directory was opened.
   DirectoryModel* model() const { return model_.get(); }
-  QTreeView* view() const { return view_; }
+  QTableView* view() const { return view_; }
   QMenu* export_menu() const { return export_menu_; }
   // What the count label says, e.g. "共 12 家".
   QString CountText() const;
@@ -99,7 +102,7 @@ class DirectoryWindow final : public QWidget {
   QPushButton* refresh_ = nullptr;
   QPushButton* export_ = nullptr;
   QMenu* export_menu_ = nullptr;
-  QTreeView* view_ = nullptr;
+  QTableView* view_ = nullptr;
   QTimer* typing_pause_ = nullptr;
   // Said above the table for the whole run once a foreign file was set aside.
   QString set_aside_notice_;

@@ -727,6 +727,11 @@ std::vector<std::int64_t> CompanyDirectory::IdsInFirstSeenOrder(std::int64_t fir
   return ids;
 }
 
+std::int64_t CompanyDirectory::QuickCompanyCount() {
+  SqliteStatement statement = db_->Prepare("SELECT max(id) FROM companies");
+  return statement.Step() && !statement.IsNull(0) ? statement.Int(0) : 0;
+}
+
 std::vector<SourceRow> CompanyDirectory::ReadSources(std::int64_t company) {
   Statements& s = *statements_;
   std::vector<SourceRow> sources;

@@ -131,6 +131,38 @@ class DirectoryWindowTest : public QObject {
     QVERIFY(!model.index(kCompanies, 0).isValid());
   }
 
+  // The view hears of the first rows, then of more each time it reaches the
+  // end, up to the last company and no further.
+  void modelTellsTheViewOfRowsAsItScrolls() {
+    QTemporaryDir dir;
+    const std::string path =
+        quorvana::browser::QStringToPath(dir.path()) + "/" + CompanyDirectory::kFileName;
+    const int companies = DirectoryModel::kFirstRows + DirectoryModel::kFirstRows / 4;
+    CompanyDirectory directory(path);
+    directory.BeginBatch();
+    SourceRow source;
+    for (int i = 0; i < companies; ++i) {
+      source.seen = kFirstDay + i;
+      source.record.company_name = std::to_string(i);
+      directory.AddSource(source);
+    }
+    directory.CommitBatch();
+    DirectoryModel model(directory);
+    model.SetFilter({});
+    QCOMPARE(model.CompanyCount(), companies);
+    QCOMPARE(model.rowCount(), DirectoryModel::kFirstRows);
+    QVERIFY(model.canFetchMore({}));
+    model.fetchMore({});
+    QCOMPARE(model.rowCount(), companies);
+    QVERIFY(!model.canFetchMore({}));
+    model.fetchMore({});
+    QCOMPARE(model.rowCount(), companies);
+    QCOMPARE(model.index(companies - 1, 0).data().toString(), QString::number(companies - 1));
+    model.CountExactly();
+    QVERIFY(model.CountIsExact());
+    QCOMPARE(model.rowCount(), companies);
+  }
+
   // The controls of the window, each alone and together, against a count
   // made from the generator.
   void filtersAndSearchChangeWhatIsShown_data() {

@@ -24,31 +24,15 @@
 
 #include "browser/path_text.h"
 #include "directory/company_directory.h"
-#include "gui/dialogs.h"
 #include "gui/directory_model.h"
 #include "gui/directory_window.h"
+#include "silent_dialogs.h"
 #include "text/encoding.h"
 
 namespace {
 
+using quorvana::bench::SilentDialogs;
 using quorvana::directory::CompanyDirectory;
-
-class SilentDialogs final : public quorvana::gui::Dialogs {
- public:
-  bool Confirm(QWidget*, const QString&) override { return true; }
-  void Message(QWidget*, const QString&) override {}
-  void Error(QWidget*, const QString& text) override {
-    std::fprintf(stderr, "error: %s\n", qPrintable(text));
-  }
-  quorvana::gui::FileDialogAnswer SaveFile(QWidget*,
-                                           const quorvana::gui::FileDialogRequest&) override {
-    return {};
-  }
-  quorvana::gui::FileDialogAnswer OpenFile(QWidget*,
-                                           const quorvana::gui::FileDialogRequest&) override {
-    return {};
-  }
-};
 
 long PeakRssMb() {
   rusage usage{};

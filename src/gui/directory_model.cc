@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <exception>
 
 #include "browser/gbk_qt.h"
 #include "gui/results_model.h"
-#include "io/error.h"
 
 namespace quorvana::gui {
 

@@ -33,6 +33,7 @@
 #include "results/list_export.h"
 #include "scripted_dialogs.h"
 #include "text/encoding.h"
+#include "xlsx_reader.h"
 
 namespace {
 
@@ -299,7 +300,19 @@ class DirectoryWindowTest : public QObject {
 
     const QByteArray written = ReadBytes(out.filePath(file));
     QVERIFY(!written.isEmpty());
-    QCOMPARE(written, ReadBytes(cli_file));
+    if (format == "xlsx") {
+      // The archive stamps its members with the time of writing: the
+      // worksheet is compared as stored, and the shared strings through it.
+      const auto window_sheet =
+          quorvana::testing::ReadXlsxSheet(quorvana::browser::QStringToPath(out.filePath(file)));
+      const auto cli_sheet =
+          quorvana::testing::ReadXlsxSheet(quorvana::browser::QStringToPath(cli_file));
+      QCOMPARE(window_sheet.sheet_xml, cli_sheet.sheet_xml);
+      QVERIFY(window_sheet.cells == cli_sheet.cells);
+      QCOMPARE(window_sheet.rows, shown + 1);  // the column captions, then one row each
+    } else {
+      QCOMPARE(written, ReadBytes(cli_file));
+    }
     if (format == "list") QCOMPARE(written.count('\n'), shown);
   }
 

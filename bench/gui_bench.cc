@@ -22,30 +22,14 @@
 
 #include "browser/gbk_qt.h"
 #include "crawl/page_host.h"
-#include "gui/dialogs.h"
 #include "gui/main_window.h"
 #include "io/error.h"
+#include "silent_dialogs.h"
 
 namespace {
 
+using quorvana::bench::SilentDialogs;
 using quorvana::browser::ToGbk;
-
-class SilentDialogs final : public quorvana::gui::Dialogs {
- public:
-  bool Confirm(QWidget*, const QString&) override { return true; }
-  void Message(QWidget*, const QString&) override {}
-  void Error(QWidget*, const QString& text) override {
-    std::fprintf(stderr, "error: %s\n", qPrintable(text));
-  }
-  quorvana::gui::FileDialogAnswer SaveFile(QWidget*,
-                                           const quorvana::gui::FileDialogRequest&) override {
-    return {};
-  }
-  quorvana::gui::FileDialogAnswer OpenFile(QWidget*,
-                                           const quorvana::gui::FileDialogRequest&) override {
-    return {};
-  }
-};
 
 class IdlePageHost final : public quorvana::PageHost {
  public:

@@ -15,11 +15,11 @@
 
 #include "cli/commands.h"
 #include "directory/company_directory.h"
+#include "directory/directory_export.h"
 #include "io/error.h"
 #include "io/text_file.h"
 #include "results/export_formats.h"
 #include "results/list_export.h"
-#include "results/results_table.h"
 #include "text/encoding.h"
 #include "tools/list_file.h"
 #include "tools/list_text_check.h"
@@ -142,23 +142,7 @@ int Export(const Arguments& args, std::ostream& out, std::ostream& err) {
   const std::string& path = args.positional[1];
   io::CheckCanReplace(path);
   auto directory = OpenDirectory(args, err);
-  std::int64_t count = 0;
-  if (format->name == "list") {
-    // Streamed: the bytes of WriteFullRecordList, without a table in memory.
-    io::AtomicFileWriter writer(path);
-    directory->ForEachMatching(filter, [&](const directory::DirectoryCompany& company) {
-      writer.WriteLine(FullRecordLine(company.record));
-      ++count;
-    });
-    writer.Commit();
-  } else {
-    ResultsTable table;
-    directory->ForEachMatching(filter, [&table](const directory::DirectoryCompany& company) {
-      table.AppendRecord(company.record);
-    });
-    count = static_cast<std::int64_t>(table.RowCount());
-    format->write(path, table);
-  }
+  const std::int64_t count = directory::ExportMatching(*directory, filter, *format, path);
   out << count << "\n";
   return kExitOk;
 }

@@ -29,6 +29,7 @@
 #include "gui/about/maker_commands.h"
 #include "gui/about/url_opener.h"
 #include "gui/command_guard.h"
+#include "gui/directory_window.h"
 #include "gui/exports/export_commands.h"
 #include "gui/main_window.h"
 #include "gui/maker_info.h"
@@ -219,6 +220,7 @@ Application::Application(const std::string& data_dir_option) {
   window.SetCommand(Command::kAbout, [&maker] { maker.ShowAbout(); });
   window.SetCommand(Command::kFieldConverter, [this] { converter_->ShowModal(); });
   window.SetCommand(Command::kFaxTidier, [this] { fax_tidier_->ShowModal(); });
+  window.SetCommand(Command::kDirectory, [this] { ShowDirectoryWindow(); });
 
   exports_ = std::make_unique<ExportCommands>(&window, dialogs_, window.results(), data_folder_,
                                               [&window] { window.repaint(); });
@@ -259,6 +261,8 @@ Application::Application(const std::string& data_dir_option) {
   QObject::connect(&window, &MainWindow::crawlGoingOn, &window, [this, &window] {
     page_host_->SetLoadEverything(window.crawl_options().load_images);
   });
+  QObject::connect(&tray, &TrayController::DirectoryRequested, &window,
+                   [this, &window] { window.RunGuarded([this] { ShowDirectoryWindow(); }); });
   QObject::connect(&tray, &TrayController::ContactRequested, &window,
                    [&window, &maker] { window.RunGuarded([&maker] { maker.ContactMaker(); }); });
   QObject::connect(&tray, &TrayController::HomePageRequested, &window,
@@ -271,6 +275,7 @@ Application::~Application() {
   // Windows first (the view goes with the main window), then the page, then
   // the profile: a profile deleted before its pages crashes WebEngine.
   login_cookies_.reset();
+  directory_window_.reset();
   tray_.reset();
   exports_.reset();
   maker_commands_.reset();
@@ -280,6 +285,13 @@ Application::~Application() {
   main_window_.reset();
   page_host_.reset();
   profile_.reset();
+}
+
+void Application::ShowDirectoryWindow() {
+  if (!directory_window_) {
+    directory_window_ = std::make_unique<DirectoryWindow>(dialogs_, data_folder_);
+  }
+  directory_window_->ShowWindow();
 }
 
 void Application::AnswerLaterStarts(DataFolderClaim& claim) {

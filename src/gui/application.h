@@ -4,7 +4,8 @@
 // Start-up: the application title, the data folder, the portal hosts
 // (portals.conf), the browser profile and page host, then the windows in the
 // order main window, about box, converter, fax tidier, then the tray icon and
-// the wiring of the commands that show them. Each step runs through the error
+// the wiring of the commands that show them. The "名录库" window is made when
+// first asked for. Each step runs through the error
 // guard, so a fault is shown and start-up goes on. Destruction runs in
 // reverse: tray, windows, then the page host (its page), then the profile.
 #pragma once
@@ -32,6 +33,7 @@ class WebPageHost;
 namespace quorvana::gui {
 
 class AboutBox;
+class DirectoryWindow;
 class ExportCommands;
 class FaxTidierWindow;
 class FieldConverterWindow;
@@ -92,6 +94,9 @@ class Application final {
   // asks `claim` (which must outlive this).
   void AnswerLaterStarts(DataFolderClaim& claim);
   const std::string& data_folder() const { return data_folder_; }
+  // The "名录库" window, created the first time it is asked for; null before.
+  DirectoryWindow* directory_window() const { return directory_window_.get(); }
+  void ShowDirectoryWindow();
 
  private:
   QtDialogs dialogs_;
@@ -107,6 +112,8 @@ class Application final {
   std::unique_ptr<MakerCommands> maker_commands_;
   std::unique_ptr<ExportCommands> exports_;
   std::unique_ptr<TrayController> tray_;
+  // Not made at start: it opens the directory's database.
+  std::unique_ptr<DirectoryWindow> directory_window_;
 };
 
 }  // namespace quorvana::gui

@@ -44,6 +44,7 @@ ResultsPane::ResultsPane(QWidget* parent) : QTreeView(parent) {
   AddMenuEntry("fieldConverterAction", QStringLiteral(u"定向导出数据项目"),
                WindowCommand::kFieldConverter);
   AddMenuEntry("faxTidierAction", QStringLiteral(u"传真号码列表整理"), WindowCommand::kFaxTidier);
+  AddMenuEntry("directoryWindowAction", QStringLiteral(u"名录库"), WindowCommand::kDirectory);
   menu_->addSeparator();
   QAction* options = menu_->addAction(QStringLiteral(u"搜索选项"));
   options->setObjectName(QStringLiteral("crawlOptionsAction"));

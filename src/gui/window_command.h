@@ -14,6 +14,7 @@ enum class WindowCommand {
   kExportMemberCodes,
   kFieldConverter,
   kFaxTidier,
+  kDirectory,  // the "名录库" window
   kHomePage,
   kAbout,
 };

@@ -715,6 +715,23 @@ DirectoryCompany CompanyDirectory::ReadCompany(std::int64_t id) {
   return company;
 }
 
+std::vector<std::int64_t> CompanyDirectory::IdsInFirstSeenOrder(std::int64_t first,
+                                                                std::int64_t count) {
+  std::vector<std::int64_t> ids;
+  if (first < 0 || count <= 0) return ids;
+  // The index on first_seen holds the id too: the skipped rows are never read.
+  SqliteStatement statement =
+      db_->Prepare("SELECT id FROM companies ORDER BY first_seen, id LIMIT ?1 OFFSET ?2");
+  statement.BindInt(1, count).BindInt(2, first);
+  while (statement.Step()) ids.push_back(statement.Int(0));
+  return ids;
+}
+
+std::int64_t CompanyDirectory::QuickCompanyCount() {
+  SqliteStatement statement = db_->Prepare("SELECT max(id) FROM companies");
+  return statement.Step() && !statement.IsNull(0) ? statement.Int(0) : 0;
+}
+
 std::vector<SourceRow> CompanyDirectory::ReadSources(std::int64_t company) {
   Statements& s = *statements_;
   std::vector<SourceRow> sources;

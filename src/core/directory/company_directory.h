@@ -130,6 +130,15 @@ class CompanyDirectory {
   // portals and keywords.
   void ForEachMatching(const DirectoryFilter& filter,
                        const std::function<void(const DirectoryCompany&)>& company);
+  // The ids at positions [first, first + count) of all companies in
+  // first-seen order: a table over the whole directory reads the rows it
+  // shows page by page, with no list of every id. Fewer past the end.
+  std::vector<std::int64_t> IdsInFirstSeenOrder(std::int64_t first, std::int64_t count);
+  // The number of companies as the largest id gives it, read at once where
+  // CountMatching({}) reads the whole first-seen index: exact while no
+  // company was ever taken out, since ids are given in turn. A table shows
+  // it at once and checks it with the exact count after.
+  std::int64_t QuickCompanyCount();
   // One company with its portals and keywords. Throws Error for no such id.
   DirectoryCompany ReadCompany(std::int64_t id);
 

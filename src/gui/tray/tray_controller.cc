@@ -26,6 +26,7 @@ TrayController::TrayController(std::unique_ptr<TrayIconPort> port, QWidget& wind
   };
   show_action_ = add("showWindowAction", QStringLiteral(u"显示主程序(&S)"));
   minimize_action_ = add("minimizeAction", QStringLiteral(u"最小化显示(&M)"));
+  QAction* directory_action = add("directoryWindowAction", QStringLiteral(u"名录库(&D)"));
   QAction* contact_action = add("contactAction", QStringLiteral(u"与我们联系(&L)"));
   QAction* home_page_action = add("homePageAction", QStringLiteral(u"访问Miravelt主页(&V)"));
   QAction* about_action = add("aboutAction", QStringLiteral(u"关于本软件(&A)"));
@@ -35,6 +36,7 @@ TrayController::TrayController(std::unique_ptr<TrayIconPort> port, QWidget& wind
 
   connect(show_action_, &QAction::triggered, this, &TrayController::ShowWindow);
   connect(minimize_action_, &QAction::triggered, this, &TrayController::MinimizeToTray);
+  connect(directory_action, &QAction::triggered, this, &TrayController::DirectoryRequested);
   connect(contact_action, &QAction::triggered, this, &TrayController::ContactRequested);
   connect(home_page_action, &QAction::triggered, this, &TrayController::HomePageRequested);
   connect(about_action, &QAction::triggered, this, &TrayController::AboutRequested);

@@ -1,6 +1,6 @@
 // The tray icon and the main window's visibility: minimising hides the
 // window to the tray, a left click on the icon brings it back, and the icon's
-// menu offers show, hide, the maker commands and exit.
+// menu offers show, hide, the "名录库" window, the maker commands and exit.
 //
 // The enabled states of "显示主程序(&S)" and "最小化显示(&M)" are
 // the only record of where the window is; exactly one is enabled. Hiding and
@@ -56,9 +56,10 @@ class TrayController final : public QObject {
   void ShowMessage(const QString& title, const QString& text);
 
  signals:
-  void ContactRequested();   // "与我们联系(&L)"
-  void HomePageRequested();  // "访问Miravelt主页(&V)"
-  void AboutRequested();     // "关于本软件(&A)"
+  void DirectoryRequested();  // "名录库(&D)"
+  void ContactRequested();    // "与我们联系(&L)"
+  void HomePageRequested();   // "访问Miravelt主页(&V)"
+  void AboutRequested();      // "关于本软件(&A)"
 
  private:
   void OnActivated(QSystemTrayIcon::ActivationReason reason);

@@ -101,14 +101,17 @@ class TrayControllerTest final : public QObject {
     QCOMPARE(rig.tray->Menu().objectName(), QStringLiteral("trayMenu"));
 
     const QList<QAction*> items = rig.tray->Menu().actions();
-    const QStringList names = {"showWindowAction", "minimizeAction", "contactAction",
-                               "homePageAction",   "aboutAction",    "exitSeparator",
-                               "exitAction"};
-    const QStringList captions = {
-        QStringLiteral(u"显示主程序(&S)"), QStringLiteral(u"最小化显示(&M)"),
-        QStringLiteral(u"与我们联系(&L)"), QStringLiteral(u"访问Miravelt主页(&V)"),
-        QStringLiteral(u"关于本软件(&A)"), QString(),
-        QStringLiteral(u"退 出(&Exit)")};
+    const QStringList names = {"showWindowAction", "minimizeAction", "directoryWindowAction",
+                               "contactAction",    "homePageAction", "aboutAction",
+                               "exitSeparator",    "exitAction"};
+    const QStringList captions = {QStringLiteral(u"显示主程序(&S)"),
+                                  QStringLiteral(u"最小化显示(&M)"),
+                                  QStringLiteral(u"名录库(&D)"),
+                                  QStringLiteral(u"与我们联系(&L)"),
+                                  QStringLiteral(u"访问Miravelt主页(&V)"),
+                                  QStringLiteral(u"关于本软件(&A)"),
+                                  QString(),
+                                  QStringLiteral(u"退 出(&Exit)")};
     QCOMPARE(items.size(), names.size());
     for (int i = 0; i < items.size(); ++i) {
       QCOMPARE(items[i]->objectName(), names[i]);

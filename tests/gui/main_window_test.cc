@@ -157,14 +157,15 @@ class MainWindowTest final : public QObject {
                              "exportWebSitesAction", "exportMemberCodesAction",
                              "fieldConverterAction", "faxTidierAction"};
     QMenu* menu = f.Find<QMenu>("resultsMenu");
-    // The table's eight entries, then, apart, the crawl's options and log.
-    QCOMPARE(menu->actions().size(), 11);
+    // The table's eight entries, then, apart, the crawl's options, log and jobs.
+    QCOMPARE(menu->actions().size(), 12);
     for (int i = 0; i < 8; ++i)
       QCOMPARE(menu->actions().at(i)->objectName(), QLatin1String(entries[i]));
     QCOMPARE(menu->actions().at(7)->text(), QStringLiteral(u"传真号码列表整理"));
     QVERIFY(menu->actions().at(8)->isSeparator());
     QCOMPARE(menu->actions().at(9)->text(), QStringLiteral(u"搜索选项"));
     QCOMPARE(menu->actions().at(10)->text(), QStringLiteral(u"打开搜索日志"));
+    QCOMPARE(menu->actions().at(11)->text(), QStringLiteral(u"关键词列表…"));
   }
 
   void settingsRestoredAtStart_data() {

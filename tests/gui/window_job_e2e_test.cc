@@ -99,7 +99,9 @@ class WindowJobE2eTest final : public QObject {
     QVERIFY2(summary.startsWith(QStringLiteral(u"搜索任务已结束：4个搜索中搜索了4个")),
              qPrintable(summary));
 
-    QVERIFY(cli.waitForFinished(150000));
+    // It may have ended while the window crawled.
+    if (cli.state() != QProcess::NotRunning) QVERIFY(cli.waitForFinished(150000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
     QCOMPARE(cli.exitCode(), 0);
     QFile cli_rows(dir_.filePath(QStringLiteral("cli.txt")));
     QVERIFY(cli_rows.open(QIODevice::ReadOnly));

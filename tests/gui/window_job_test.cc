@@ -197,6 +197,14 @@ class WindowJobTest final : public QObject {
                                       {ToGbk(kPortals[0]), ToGbk(kPortals[1])},
                                       1}));
 
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed dialog
+    QVERIFY(!run.window.findChild<SearchJobDialog*>());
+    run.window.results_menu()->findChild<QAction*>(QStringLiteral("searchJobAction"))->trigger();
+    auto* again = run.window.findChild<SearchJobDialog*>();
+    QVERIFY(again);
+    QCOMPARE(again->job(), last);
+    again->reject();
+
     // A Search after the job is the search bar's own, without the job's page limit.
     run.window.findChild<QSpinBox*>(QStringLiteral("startPageSpin"))->setValue(1);
     QTest::mouseClick(run.window.findChild<QToolButton*>(QStringLiteral("searchButton")),

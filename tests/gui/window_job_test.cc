@@ -233,6 +233,34 @@ class WindowJobTest final : public QObject {
     QVERIFY(!run.window.session().ReadJournal().Restorable());
   }
 
+  // A page refused in the job's second search pauses the job there; "继续"
+  // goes on with it to every row, and the summary counts the block.
+  void blockPausesTheJobUntilContinued() {
+    QTemporaryDir dir;
+    ProgramRun run(dir.path());
+    const auto second =
+        Sample().ResultPageFor(PortalNamed(kPortals[1]), ToGbk(kKeywords[0]), 1).listings;
+    QVERIFY(!second.empty());
+    const std::string refused = second.front().contact_address;
+    const auto contact = Sample().ContactPageAt(refused);
+    std::string body;
+    for (const std::string& line : contact->lines) body += line + "\r\n";
+    run.host.AddPage(refused, FakePage{"", {}, true, 429});
+    QSignalSpy ended(&run.window, &MainWindow::jobEnded);
+    run.StartJobFromDialog(1);
+    QVERIFY(run.RunUntil([&] { return run.window.session().IsPaused(); }));
+    QCOMPARE(run.Text("jobProgressLabel"), QStringLiteral(u"关键词 1/2 · 慧聪中国 · 第1页"));
+    QVERIFY(!run.clock.RunNextTick());  // nothing goes on by itself
+
+    run.host.AddPage(refused, FakePage{body, {}});
+    QTest::mouseClick(run.window.findChild<QToolButton*>(QStringLiteral("continueButton")),
+                      Qt::LeftButton);
+    QVERIFY(run.RunUntil([&] { return !ended.isEmpty(); }));
+    QVERIFY(run.SameRows(JobRows()));
+    QVERIFY(ended.at(0).at(0).toString().contains(QStringLiteral(u"被拦截1页")));
+    QVERIFY(run.dialogs.messages.front().contains(QStringLiteral(u"2/4 慧聪中国 深圳 机械：")));
+  }
+
   // Killed in the job's second search, the next run's restore question names
   // the job, and Yes goes on with it to the rows of an uninterrupted job,
   // with none of the first search's pages read again.

@@ -22,7 +22,6 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -39,11 +38,12 @@
 #include "portals/portal_registry.h"
 #include "results/export_formats.h"
 #include "session/crawl_log.h"
+#include "session/search_job.h"
 #include "settings/crawl_options.h"
 #include "settings/data_folder.h"
 #include "settings/proxy_address.h"
 #include "text/encoding.h"
-#include "tools/list_text_check.h"
+#include "tools/keyword_list.h"
 
 namespace quorvana::cli {
 
@@ -66,11 +66,9 @@ int WholeNumber(const Arguments& args, const std::string& name, int fallback, in
                    std::to_string(max) + ": '" + value + "'"};
 }
 
-// A keyword list is a short text file; anything near this is not one.
-constexpr std::size_t kMaxKeywordFileBytes = 16u << 20;
 // The journal lists a job's searches in one record, which must stay far
 // below the journal's largest.
-constexpr std::size_t kMaxJobSearches = 100000;
+constexpr std::size_t kMaxJobSearches = SearchJobSetup::kMaxSearches;
 
 std::string_view TrimmedSpaces(std::string_view line) {
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
@@ -80,54 +78,15 @@ std::string_view TrimmedSpaces(std::string_view line) {
   return line;
 }
 
-// The keywords of --keywords FILE, GBK, one a line in the file's order: UTF-8
-// or GBK as the list tools tell them apart; blank lines and repeats dropped,
-// with a note on `err`.
+// The keywords of --keywords FILE (tools/keyword_list.h), with a note on
+// `err` of the blank lines and repeats dropped.
 std::vector<std::string> ReadKeywordFile(const std::string& path, std::ostream& err) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error(text::Utf8ToGbk(path) + ": " + std::strerror(errno));
-  std::string data;
-  data.resize(kMaxKeywordFileBytes + 1);
-  in.read(data.data(), static_cast<std::streamsize>(data.size()));
-  if (in.bad()) throw Error(text::Utf8ToGbk(path) + ": " + std::strerror(errno));
-  data.resize(static_cast<std::size_t>(in.gcount()));
-  if (data.size() > kMaxKeywordFileBytes) {
-    throw Error(text::Utf8ToGbk(path) + ": too large for a keyword list");
-  }
-  tools::ListTextSniffer sniffer;
-  sniffer.Feed(data);
-  const tools::ListTextKind kind = sniffer.Result();
-  if (kind == tools::ListTextKind::kNotText || tools::HasNul(data)) {
-    throw Error(tools::NotTextMessage(text::Utf8ToGbk(path)));
-  }
-  std::string_view rest(data);
-  if (kind == tools::ListTextKind::kUtf8) rest.remove_prefix(sniffer.BomSize());
-  std::vector<std::string> keywords;
-  std::set<std::string> seen;
-  int blank = 0;
-  int repeated = 0;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    const std::string_view line = TrimmedSpaces(rest.substr(0, end));
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    if (line.empty()) {
-      ++blank;
-      continue;
-    }
-    std::string keyword =
-        kind == tools::ListTextKind::kUtf8 ? text::Utf8ToGbk(line) : std::string(line);
-    if (!seen.insert(keyword).second) {
-      ++repeated;
-      continue;
-    }
-    keywords.push_back(std::move(keyword));
-  }
-  if (keywords.empty()) throw Error(text::Utf8ToGbk(path) + ": no keyword in the file");
-  if (blank > 0 || repeated > 0) {
-    err << "keywords: " << blank << " blank lines and " << repeated
+  tools::KeywordList list = tools::ReadKeywordFile(path);
+  if (list.blank > 0 || list.repeated > 0) {
+    err << "keywords: " << list.blank << " blank lines and " << list.repeated
         << " repeated keywords dropped from " << path << std::endl;
   }
-  return keywords;
+  return std::move(list.keywords);
 }
 
 // Checked before the crawl: a crawl may run for hours, and its exports must

@@ -257,6 +257,13 @@ Application::Application(const std::string& data_dir_option) {
                      QStringLiteral(u"请在浏览器中完成验证，然后点击“继续”"));
     Guard(dialogs_, main_window_.get(), [&] { page_host_->Navigate(browser::ToGbk(url)); });
   });
+  // A job may run for days with the window in the tray: its end is told there.
+  QObject::connect(&window, &MainWindow::jobEnded, &window,
+                   [&window, &tray](const QString& headline) {
+                     if (!window.isVisible()) {
+                       tray.ShowMessage(QStringLiteral(u"搜索任务已结束"), headline);
+                     }
+                   });
   // Back to what the options say once the crawl goes on.
   QObject::connect(&window, &MainWindow::crawlGoingOn, &window, [this, &window] {
     page_host_->SetLoadEverything(window.crawl_options().load_images);

@@ -92,6 +92,8 @@ MainWindow::MainWindow(Dialogs& dialogs, PageHost& page_host, QWidget* browser,
   connect(results_pane_, &ResultsPane::recordCountChanged, status_, &StatusBar::SetRecordCount);
   connect(results_pane_, &ResultsPane::crawlOptionsRequested, this, &MainWindow::ShowCrawlOptions);
   connect(results_pane_, &ResultsPane::crawlLogRequested, this, &MainWindow::OpenCrawlLog);
+  connect(results_pane_, &ResultsPane::searchJobRequested, this, &MainWindow::ShowJobDialog);
+  connect(crawl_.get(), &WindowSession::jobEnded, this, &MainWindow::jobEnded);
   connect(crawl_.get(), &WindowSession::crawlPaused, this, [this](const QString& url) {
     // "搜索" goes on with this crawl too.
     toolbar_->search_button()->setEnabled(true);
@@ -181,6 +183,7 @@ void MainWindow::Login() { crawl_->Login(); }
 void MainWindow::RequestClose() { close(); }
 void MainWindow::ShowCrawlOptions() { crawl_->ShowCrawlOptions(); }
 void MainWindow::OpenCrawlLog() { crawl_->OpenCrawlLog(); }
+void MainWindow::ShowJobDialog() { crawl_->ShowJobDialog(); }
 
 bool MainWindow::IsOnScreen() const {
   return isVisible() && windowHandle() && windowHandle()->isExposed();

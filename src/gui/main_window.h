@@ -102,6 +102,8 @@ class MainWindow final : public QMainWindow {
   void ShowCrawlOptions();
   // "打开搜索日志": opens the crawl log, created empty when missing.
   void OpenCrawlLog();
+  // "关键词列表…" (see WindowSession::ShowJobDialog).
+  void ShowJobDialog();
   const CrawlOptions& crawl_options() const;
   // Runs with the options after OK has written them: what the browser side
   // applies (images, proxy).
@@ -124,6 +126,8 @@ class MainWindow final : public QMainWindow {
   void crawlPaused(const QString& url);
   // The paused crawl went on, or ended.
   void crawlGoingOn();
+  // A search job of several searches ended (WindowSession::jobEnded).
+  void jobEnded(const QString& headline);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -52,6 +52,9 @@ ResultsPane::ResultsPane(QWidget* parent) : QTreeView(parent) {
   QAction* log = menu_->addAction(QStringLiteral(u"打开搜索日志"));
   log->setObjectName(QStringLiteral("openCrawlLogAction"));
   connect(log, &QAction::triggered, this, &ResultsPane::crawlLogRequested);
+  QAction* job = menu_->addAction(QStringLiteral(u"关键词列表…"));
+  job->setObjectName(QStringLiteral("searchJobAction"));
+  connect(job, &QAction::triggered, this, &ResultsPane::searchJobRequested);
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QTreeView::customContextMenuRequested, this,
           [this](const QPoint& pos) { menu_->popup(viewport()->mapToGlobal(pos)); });

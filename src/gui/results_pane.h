@@ -1,6 +1,6 @@
 // The results table of the main window: the rows of the crawl's table in
 // nine columns, the newest one scrolled into view, and the context menu of
-// exports, list tools, the crawl's options and its log.
+// exports, list tools, the crawl's options, its log and search jobs.
 //
 // The pane shows a ResultsTable it does not own (ShowTable); DropTable lets go
 // of it before the table goes.
@@ -34,6 +34,7 @@ class ResultsPane final : public QTreeView {
  signals:
   void commandRequested(WindowCommand command);
   void crawlOptionsRequested();
+  void searchJobRequested();
   void crawlLogRequested();
   void recordCountChanged(int record_count);
 

@@ -41,6 +41,7 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
   record_count_ = AddPanel("recordCountLabel", QString(), kCountPanelWidth);
   message_ = AddPanel("statusMessageLabel", MakerContactLine(), 0);
 
+  job_progress_ = AddPermanentPanel("jobProgressLabel");
   // The search bar has no room left at the window's width, so this box sits
   // with its count at the right of the status bar. Off by default: a plain
   // search reads every company listed.
@@ -110,6 +111,20 @@ void StatusBar::SetFinishNote(int skipped, int blocked) {
 void StatusBar::SetProxy(const QString& text) {
   proxy_->setText(text);
   proxy_->setVisible(!text.isEmpty());
+}
+
+void StatusBar::SetJobProgress(int keyword, int keywords, const QString& portal, int page) {
+  job_progress_->setText(QStringLiteral(u"关键词 %1/%2 · %3 · 第%4页")
+                             .arg(keyword)
+                             .arg(keywords)
+                             .arg(portal)
+                             .arg(page));
+  job_progress_->setVisible(true);
+}
+
+void StatusBar::ClearJobProgress() {
+  job_progress_->clear();
+  job_progress_->setVisible(false);
 }
 
 }  // namespace quorvana::gui

@@ -1,6 +1,7 @@
 // The main window's status bar: the page and row counts and the crawl's
-// short state message ("正在搜索..."), then at the right the "只要新公司" box
-// with its count, what the last search passed over and the proxy in use.
+// short state message ("正在搜索..."), then at the right where a search job
+// stands, the "只要新公司" box with its count, what the last search passed
+// over and the proxy in use.
 //
 // Every value has a setter of its own. A message that asks the user to act
 // is shown in full by the info bar above the page; here it may be cut at the
@@ -32,6 +33,10 @@ class StatusBar final : public QStatusBar {
   void SetFinishNote(int skipped, int blocked);
   // "代理：host:port" while a proxy is in use; empty hides the panel.
   void SetProxy(const QString& text);
+  // Where a search job stands: "关键词 i/n · PORTAL · 第P页", keyword i of
+  // n; shown until ClearJobProgress.
+  void SetJobProgress(int keyword, int keywords, const QString& portal, int page);
+  void ClearJobProgress();
 
  signals:
   void newOnlyToggled(bool checked);
@@ -48,6 +53,7 @@ class StatusBar final : public QStatusBar {
   QLabel* known_skipped_ = nullptr;
   QLabel* finish_note_ = nullptr;
   QLabel* proxy_ = nullptr;
+  QLabel* job_progress_ = nullptr;
 };
 
 }  // namespace quorvana::gui

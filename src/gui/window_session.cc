@@ -17,12 +17,15 @@
 #include "gui/dialogs.h"
 #include "gui/info_bar.h"
 #include "gui/qt_busy_cursor.h"
+#include "gui/search_job_dialog.h"
 #include "gui/status_bar.h"
+#include "gui/window_job.h"
 #include "io/error.h"
 #include "journal/crawl_journal.h"
 #include "portals/portal_profile.h"
 #include "session/crawl_log.h"
 #include "session/crawl_session.h"
+#include "session/search_job.h"
 #include "settings/proxy_address.h"
 
 namespace quorvana::gui {
@@ -111,9 +114,9 @@ WindowSession::WindowSession(const WindowParts& parts, const WindowSessionSetup&
     // Told once the search that set it aside has begun, which clears the bar.
     QTimer::singleShot(0, this, [this, list] { ShowSetAside(list); });
   };
-  GuardedTimers timers(*this, setup_.timers);
-  session_ = std::make_unique<CrawlSession>(*parts_.page_host, timers, *parts_.view, *busy_cursor_,
-                                            std::move(session_setup));
+  timers_ = std::make_unique<GuardedTimers>(*this, setup_.timers);
+  session_ = std::make_unique<CrawlSession>(*parts_.page_host, *timers_, *parts_.view,
+                                            *busy_cursor_, std::move(session_setup));
   session_->SetEndAfterEmptyPages(crawl_options_.end_after_empty_pages);
   session_->SetKnownSkippedHandler(
       [status = parts_.status](int skipped) { status->SetKnownSkipped(skipped); });
@@ -122,7 +125,10 @@ WindowSession::WindowSession(const WindowParts& parts, const WindowSessionSetup&
   ShowProxy();
 }
 
-WindowSession::~WindowSession() { session_->controller().RemoveObserver(follower_.get()); }
+WindowSession::~WindowSession() {
+  job_.reset();
+  session_->controller().RemoveObserver(follower_.get());
+}
 
 bool WindowSession::RunGuarded(const std::function<void()>& handler) {
   return Guard(*parts_.dialogs, parts_.window, handler);
@@ -138,24 +144,95 @@ void WindowSession::ShowSetAside(const std::string& list) {
   parts_.info->ShowMessage(QStringLiteral(u"未恢复的名录已保存为：%1").arg(PathToQString(list)));
 }
 
+bool WindowSession::ConfirmClearingRows() {
+  const int unsaved = session_->UnsavedRows();
+  return unsaved == 0 ||
+         parts_.dialogs->Confirm(
+             parts_.window, QStringLiteral(u"表中有%1条名录尚未导出或保存，新的搜索将清除它们。"
+                                           u"确认开始新的搜索吗？")
+                                .arg(unsaved));
+}
+
+WindowJob& WindowSession::MakeJob(SearchJobSetup setup) {
+  job_.reset();
+  job_ = std::make_unique<WindowJob>(*session_, *parts_.view, *parts_.status, *timers_,
+                                     std::move(setup));
+  connect(job_.get(), &WindowJob::ended, this, &WindowSession::TellJobEnded);
+  return *job_;
+}
+
 void WindowSession::Search() {
   if (session_->IsPaused()) {
     ContinueCrawl();
     return;
   }
-  const int unsaved = session_->UnsavedRows();
-  if (unsaved > 0 &&
-      !parts_.dialogs->Confirm(parts_.window,
-                               QStringLiteral(u"表中有%1条名录尚未导出或保存，新的搜索将清除它们。"
-                                              u"确认开始新的搜索吗？")
-                                   .arg(unsaved))) {
+  if (!ConfirmClearingRows()) return;
+  RunGuarded([this] {
+    // One search: the search bar's, from its start page, to the end of the results.
+    MakeJob({{{parts_.view->PortalText(), parts_.view->Keyword()}}, parts_.view->StartPage(), 0})
+        .Start();
+  });
+}
+
+void WindowSession::ShowJobDialog() {
+  LastJob last;
+  RunGuarded([&] { last = LoadLastJob(LastJobPath(setup_.data_folder)); });
+  if (last.keywords.empty()) last.keywords.push_back(parts_.view->Keyword());
+  if (last.portals.empty()) last.portals.push_back(parts_.view->PortalText());
+  auto* dialog = new SearchJobDialog(last, *parts_.dialogs, parts_.window);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, [this, dialog] {
+    const LastJob job = dialog->job();
+    // Remembered even when it cannot run now: the dialog opens with it next time.
+    RunGuarded([&] { SaveLastJob(LastJobPath(setup_.data_folder), job); });
+    RunJob(job);
+  });
+  // Window-modal without a nested loop: the crawl's ticks go on meanwhile.
+  dialog->open();
+}
+
+void WindowSession::RunJob(const LastJob& job) {
+  if (session_->IsRunning() || (job_ && job_->IsRunning())) {
+    parts_.dialogs->Message(parts_.window, QStringLiteral(u"正在搜索，请先终止当前的搜索。"));
     return;
   }
-  RunGuarded([this] { session_->StartSearch(); });
+  SearchJobSetup setup;
+  for (const std::string& keyword : job.keywords) {
+    for (const std::string& portal : job.portals) setup.searches.push_back({portal, keyword});
+  }
+  if (setup.searches.empty() || setup.searches.size() > SearchJobSetup::kMaxSearches) return;
+  setup.page_limit = job.page_limit;
+  if (!ConfirmClearingRows()) return;
+  RunGuarded([&] { MakeJob(std::move(setup)).Start(); });
 }
 
 void WindowSession::Stop() {
-  RunGuarded([this] { session_->RequestStop(); });
+  RunGuarded([this] {
+    if (job_ && job_->IsRunning()) {
+      job_->RequestStop();
+    } else {
+      session_->RequestStop();
+    }
+  });
+}
+
+bool WindowSession::Resume(const JournalContents& journal) {
+  SearchJobSetup setup;
+  setup.first_page = journal.search.first_page;
+  if (journal.job.empty()) {
+    // A single search goes on to the end of its results, as it always did here.
+    setup.searches.push_back({journal.search.portal, journal.search.keyword});
+  } else {
+    setup.searches = journal.job;
+    setup.page_limit = journal.search.page_limit;
+  }
+  return MakeJob(std::move(setup)).Resume(journal);
+}
+
+void WindowSession::TellJobEnded() {
+  if (!job_) return;
+  emit jobEnded(job_->Headline());
+  parts_.dialogs->Message(parts_.window, job_->Summary());
 }
 
 void WindowSession::SaveProgress() {
@@ -179,22 +256,39 @@ void WindowSession::Login() {
 void WindowSession::OfferRestore() {
   // A search begun here since the offer was made owns the journal now; the
   // earlier crawl was set aside when it began.
-  if (session_->IsRunning()) return;
+  if (session_->IsRunning() || (job_ && job_->IsRunning())) return;
   JournalContents journal;
   if (!RunGuarded([&] { journal = session_->ReadJournal(); })) return;
   // A crawl whose rows were all saved is still worth going on with.
   if (!journal.Restorable()) return;
-  const QString question =
-      journal.rows_saved
-          ? QStringLiteral(
-                u"上次搜索没有正常结束，它的%1条名录都已保存。"
-                u"恢复它们，并从第%2页第%3个链接继续搜索吗？")
-          : QStringLiteral(
-                u"上次搜索没有正常结束。恢复它的%1条名录，并从第%2页第%3个链接继续搜索吗？");
-  if (parts_.dialogs->Confirm(
-          parts_.window,
-          question.arg(journal.rows.size()).arg(journal.page).arg(journal.cursor + 1))) {
-    RunGuarded([&] { session_->ResumeSearch(journal); });
+  const QString rows = QString::number(journal.rows.size());
+  const QString page = QString::number(journal.page);
+  const QString link = QString::number(journal.cursor + 1);
+  QString question;
+  if (journal.job.empty()) {
+    question = journal.rows_saved ? QStringLiteral(
+                                        u"上次搜索没有正常结束，它的%1条名录都已保存。"
+                                        u"恢复它们，并从第%2页第%3个链接继续搜索吗？")
+                                  : QStringLiteral(
+                                        u"上次搜索没有正常结束。恢复它的%1条名录，"
+                                        u"并从第%2页第%3个链接继续搜索吗？");
+    question = question.arg(rows, page, link);
+  } else {
+    // The job goes on with its other searches after this one. One pass of
+    // arg: a keyword may hold "%1".
+    question = journal.rows_saved
+                   ? QStringLiteral(
+                         u"上次的搜索任务没有正常结束，停在第%1/%2个搜索（%3 %4），"
+                         u"它的%5条名录都已保存。恢复它们，并从第%6页第%7个链接继续这个任务吗？")
+                   : QStringLiteral(
+                         u"上次的搜索任务没有正常结束，停在第%1/%2个搜索（%3 %4）。"
+                         u"恢复它的%5条名录，并从第%6页第%7个链接继续这个任务吗？");
+    question = question.arg(QString::number(journal.job_index + 1),
+                            QString::number(journal.job.size()), FromGbk(journal.search.portal),
+                            FromGbk(journal.search.keyword), rows, page, link);
+  }
+  if (parts_.dialogs->Confirm(parts_.window, question)) {
+    RunGuarded([&] { Resume(journal); });
     return;
   }
   // Saved rows need no list of their own; the journal only stops offering them.

@@ -1,9 +1,10 @@
 // The window's crawl, without widgets of its own: the crawl session with its
 // timers run through the window's error guard; the follower that puts the
 // crawl's pause, the end of its results and what it passed over on the
-// status bar and the info bar; the crawl's options and log; the restore
-// offer; and the questions asked before rows are lost ("搜索" over unsaved
-// rows, closing the window).
+// status bar and the info bar; the crawl's options and log; search jobs
+// ("关键词列表…", remembered in the data folder) and their summary; the
+// restore offer, which goes on with an interrupted job; and the questions
+// asked before rows are lost ("搜索" over unsaved rows, closing the window).
 //
 // The window, its dialogs, the page host, the search bar and both bars come
 // from the window and must outlive this object. UI thread only.
@@ -16,10 +17,13 @@
 
 #include "portals/portal_hosts.h"
 #include "settings/crawl_options.h"
+#include "settings/last_job.h"
 
 class QWidget;
 
 namespace quorvana {
+struct JournalContents;
+struct SearchJobSetup;
 class CrawlSession;
 class CrawlTimerFactory;
 class PageHost;
@@ -32,6 +36,7 @@ class Dialogs;
 class InfoBar;
 class QtBusyCursor;
 class StatusBar;
+class WindowJob;
 
 struct WindowSessionSetup {
   std::string data_folder;  // ends in "/"
@@ -65,6 +70,13 @@ class WindowSession final : public QObject {
   // "搜索": asks first when the table holds rows never exported or saved;
   // while the crawl is paused, goes on with it instead.
   void Search();
+  // "关键词列表…": the job dialog, opened with the last job (or the search
+  // bar's keyword and portal); its "搜索" remembers the job and runs it.
+  void ShowJobDialog();
+  // Runs `job`: each keyword over the portals, as "搜索" runs one search
+  // (asking first over unsaved rows). Refused while a crawl runs.
+  void RunJob(const LastJob& job);
+  // "终止": ends the search running, or the job in its wait between two.
   void Stop();
   // "进程".
   void SaveProgress();
@@ -102,6 +114,9 @@ class WindowSession final : public QObject {
   void crawlPaused(const QString& url);
   // The paused crawl went on, or ended.
   void crawlGoingOn();
+  // A job of several searches ended; `headline` says what it gave. Its
+  // summary is shown after this.
+  void jobEnded(const QString& headline);
 
  private:
   class Follower;
@@ -111,6 +126,13 @@ class WindowSession final : public QObject {
   void TellLater(const std::string& gbk_message);
   void ShowSetAside(const std::string& list);
   void ShowProxy();
+  // "表中有N条名录…": true when the table holds no unsaved rows or the user
+  // agrees to clear them.
+  bool ConfirmClearingRows();
+  // A new job in place of the last one, which has ended.
+  WindowJob& MakeJob(SearchJobSetup setup);
+  bool Resume(const JournalContents& journal);
+  void TellJobEnded();
 
   WindowParts parts_;
   WindowSessionSetup setup_;
@@ -119,9 +141,13 @@ class WindowSession final : public QObject {
   std::function<void(const QString&)> file_opener_;
   // Declared before the session, which uses it.
   std::unique_ptr<QtBusyCursor> busy_cursor_;
+  // The crawl's timers through the error guard; the jobs make theirs later.
+  std::unique_ptr<CrawlTimerFactory> timers_;
   std::unique_ptr<CrawlSession> session_;
   // Observes the session's controller, so it goes before the session.
   std::unique_ptr<Follower> follower_;
+  // The last Search, job or restore; observes the controller.
+  std::unique_ptr<WindowJob> job_;
 };
 
 }  // namespace quorvana::gui

@@ -157,8 +157,8 @@ class MainWindowTest final : public QObject {
         "exportFaxesAction",    "exportWebSitesAction", "exportMemberCodesAction",
         "fieldConverterAction", "faxTidierAction",      "directoryWindowAction"};
     QMenu* menu = f.Find<QMenu>("resultsMenu");
-    // The table's nine entries, then, apart, the crawl's options and log.
-    QCOMPARE(menu->actions().size(), 12);
+    // The table's nine entries, then, apart, the crawl's options, log and jobs.
+    QCOMPARE(menu->actions().size(), 13);
     for (int i = 0; i < 9; ++i)
       QCOMPARE(menu->actions().at(i)->objectName(), QLatin1String(entries[i]));
     QCOMPARE(menu->actions().at(7)->text(), QStringLiteral(u"传真号码列表整理"));
@@ -166,6 +166,7 @@ class MainWindowTest final : public QObject {
     QVERIFY(menu->actions().at(9)->isSeparator());
     QCOMPARE(menu->actions().at(10)->text(), QStringLiteral(u"搜索选项"));
     QCOMPARE(menu->actions().at(11)->text(), QStringLiteral(u"打开搜索日志"));
+    QCOMPARE(menu->actions().at(12)->text(), QStringLiteral(u"关键词列表…"));
   }
 
   void settingsRestoredAtStart_data() {

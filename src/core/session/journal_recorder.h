@@ -47,6 +47,9 @@ class JournalRecorder final : private ResultsListener, private CrawlObserver {
   // The job that the next search starts: its searches go into the journal
   // with the first one. Empty: a single search.
   void SetJob(std::vector<JournalJobSearch> job) { job_ = std::move(job); }
+  // The page limit recorded with the searches from the next one on; a job
+  // sets its own over the session's.
+  void SetPageLimit(int page_limit) { search_template_.page_limit = page_limit; }
   // The search ending now ended by itself and search `index` of the job
   // follows: the end records that one's start instead of the job's end.
   // -1: the job ends with it. Cleared when a search starts or resumes.
@@ -81,7 +84,7 @@ class JournalRecorder final : private ResultsListener, private CrawlObserver {
   CrawlController& controller_;
   CrawlJournal& journal_;
   KnownCompanies* known_;  // null: not written
-  const JournalSearch search_template_;
+  JournalSearch search_template_;
   const SearchBarView& view_;
   std::function<void(const std::string&)> on_error_;
   std::function<void(int)> on_known_skipped_;

@@ -25,7 +25,10 @@ bool SearchJob::Start() {
   view_.SetKeyword(first.keyword);
   view_.SetStartPage(setup_.first_page);
   first_page_ = view_.StartPage();
-  if (JournalRecorder* recorder = session_.journal_recorder()) recorder->SetJob(setup_.searches);
+  if (JournalRecorder* recorder = session_.journal_recorder()) {
+    recorder->SetJob(setup_.searches);
+    recorder->SetPageLimit(setup_.page_limit);
+  }
   summaries_.push_back({});
   running_ = true;
   if (observer_) observer_->JobSearchBegun(index_, count());
@@ -50,6 +53,10 @@ bool SearchJob::Resume(const JournalContents& contents) {
   }
   summaries_.push_back({0, 0, 0, true});
   first_page_ = contents.search.first_page;
+  // The searches after this one keep the limit the journal recorded.
+  if (JournalRecorder* recorder = session_.journal_recorder()) {
+    recorder->SetPageLimit(setup_.page_limit);
+  }
   rows_at_begin_ = contents.job.empty() ? 0 : first_row(index_);
   running_ = true;
   if (observer_) observer_->JobSearchBegun(index_, count());

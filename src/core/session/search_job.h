@@ -18,6 +18,7 @@
 // UI thread only.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,10 @@
 namespace quorvana {
 
 struct SearchJobSetup {
+  // The journal lists a job's searches in one record, which must stay far
+  // below the journal's largest.
+  static constexpr std::size_t kMaxSearches = 100000;
+
   std::vector<JournalJobSearch> searches;  // in job order; GBK
   int first_page = 1;                      // of the first search; later ones start at 1
   int page_limit = 0;                      // result pages per search; 0: to the end

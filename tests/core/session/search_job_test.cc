@@ -62,7 +62,9 @@ std::vector<std::string> AllRows() {
 
 // One program run over the same data folder, as after a restart.
 struct ProgramRun final : SearchJobObserver, CrawlObserver {
-  explicit ProgramRun(const TempDir& dir) {
+  // `session_page_limit`: what the session records unless the job says; the
+  // window's records none.
+  explicit ProgramRun(const TempDir& dir, int session_page_limit = 2) {
     const std::vector<JournalJobSearch> searches = JobSearches();
     for (int s = 0; s < static_cast<int>(searches.size()); ++s) {
       const Portal& portal = *FindPortal(searches[s].portal);
@@ -79,7 +81,7 @@ struct ProgramRun final : SearchJobObserver, CrawlObserver {
     view.pace = kPace;
     CrawlSessionSetup setup{PortalHosts{}, dir.path(), false};
     setup.journal = true;
-    setup.page_limit = 2;
+    setup.page_limit = session_page_limit;
     session = std::make_unique<CrawlSession>(host, timers, view, cursor, setup,
                                              testing::AddressReaders());
     job = std::make_unique<SearchJob>(*session, view, timers, SearchJobSetup{searches, 1, 2});
@@ -236,6 +238,29 @@ TEST(SearchJobTest, CrashAtEveryStepResumesToTheSameRows) {
     second.session->StartSearch();
     EXPECT_TRUE(second.session->ReadJournal().job.empty());
   }
+}
+
+// The job's page limit is in the journal with each of its searches, also over
+// a session that records none (the window's), so a resumed job keeps it.
+TEST(SearchJobTest, TheJournalKeepsTheJobsPageLimit) {
+  TempDir dir;
+  {
+    ProgramRun first(dir, 0);
+    ASSERT_TRUE(first.job->Start());
+    EXPECT_EQ(first.session->ReadJournal().search.page_limit, 2);
+    while (first.job->index() < 1 || first.job->Waiting()) ASSERT_TRUE(first.clock.RunNextTick());
+    const JournalContents journal = first.session->ReadJournal();
+    EXPECT_EQ(journal.job_index, 1);
+    EXPECT_EQ(journal.search.page_limit, 2);
+  }  // killed
+  ProgramRun second(dir, 0);
+  ASSERT_TRUE(second.job->Resume(second.session->ReadJournal()));
+  while (second.job->index() < 2 || second.job->Waiting()) {
+    ASSERT_TRUE(second.clock.RunNextTick());
+  }
+  EXPECT_EQ(second.session->ReadJournal().search.page_limit, 2);
+  second.RunToEnd();
+  EXPECT_EQ(second.RowNames(), AllRows());
 }
 
 }  // namespace

@@ -17,10 +17,12 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "browser/gbk_qt.h"
 #include "browser/path_text.h"
+#include "directory/company_directory.h"
 #include "gui/main_window.h"
 #include "gui/search_job_dialog.h"
 #include "portals/portal_profile.h"
@@ -178,17 +180,28 @@ class WindowJobTest final : public QObject {
     QVERIFY(run.window.findChild<QLabel*>(QStringLiteral("jobProgressLabel"))->isHidden());
     QVERIFY(run.window.findChild<QToolButton*>(QStringLiteral("searchButton"))->isEnabled());
     const QString headline = ended.at(0).at(0).toString();
+    // The portals list some companies under every keyword and on each other:
+    // new companies are what the directory holds now, fewer than the rows.
+    const std::int64_t companies =
+        quorvana::directory::CompanyDirectory(
+            QStringToPath(dir.filePath(quorvana::directory::CompanyDirectory::kFileName)))
+            .Stats()
+            .companies;
+    QVERIFY(companies < static_cast<std::int64_t>(JobRows().size()));
     QVERIFY2(headline.startsWith(
-                 QStringLiteral(u"搜索任务已结束：4个搜索中搜索了4个，共%1条名录，新公司%1家")
-                     .arg(JobRows().size())),
+                 QStringLiteral(u"搜索任务已结束：4个搜索中搜索了4个，共%1条名录，新公司%2家")
+                     .arg(JobRows().size())
+                     .arg(companies)),
              qPrintable(headline));
     QCOMPARE(run.dialogs.messages.size(), 1);
     const QStringList summary = run.dialogs.messages.front().split(QLatin1Char('\n'));
     QCOMPARE(summary.size(), 6);
     QCOMPARE(summary[0], headline);
+    // The second search meets the first one's shared company again.
     QCOMPARE(summary[3],
-             QStringLiteral(u"2/4 慧聪中国 深圳 机械：%1条名录，新公司%1家，被拦截0页，跳过0页")
-                 .arg(Expected(kPortals[1], kKeywords[0], 1, 1).size()));
+             QStringLiteral(u"2/4 慧聪中国 深圳 机械：%1条名录，新公司%2家，被拦截0页，跳过0页")
+                 .arg(Expected(kPortals[1], kKeywords[0], 1, 1).size())
+                 .arg(Expected(kPortals[1], kKeywords[0], 1, 1).size() - 1));
 
     // Remembered: the dialog opens with it again, here and in the file.
     const quorvana::LastJob last =
@@ -289,6 +302,7 @@ class WindowJobTest final : public QObject {
     const auto first_search =
         Sample().ResultPageFor(PortalNamed(kPortals[0]), ToGbk(kKeywords[0]), 1);
     for (const auto& listing : first_search.listings) {
+      if (listing.member.starts_with('s')) continue;  // listed by the later searches too
       QCOMPARE(std::count(run.host.navigations.begin(), run.host.navigations.end(),
                           listing.contact_address),
                0);

@@ -106,10 +106,19 @@ TEST(ProvinceOf, TakesTheProvincePart) {
       {"广东省深圳市", "广东省"},
       {"上海市", "上海市"},
       {"内蒙古自治区呼和浩特市", "内蒙古自治区"},
+      // As the geocoder writes them.
+      {"内蒙古呼和浩特市", "内蒙古自治区"},
+      {"广西桂林市", "广西壮族自治区"},
+      {"新疆乌鲁木齐市", "新疆维吾尔自治区"},
+      {"宁夏银川市", "宁夏回族自治区"},
+      {"西藏拉萨市", "西藏自治区"},
       {"香港特别行政区", "香港特别行政区"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ProvinceOf(Gbk(c.place)), Gbk(c.province)) << c.place;
+  // The geocoder's own place of a Guilin number.
+  PhoneReader reader;
+  EXPECT_EQ(ProvinceOf(reader.Read(Gbk("0773-2812345")).place), Gbk("广西壮族自治区"));
 }
 
 }  // namespace

@@ -56,6 +56,10 @@ const char* const kMigrations[] = {
     "CREATE VIRTUAL TABLE company_search USING fts5("
     "  search_text, content='', tokenize='quorvana_grams', columnsize=0);"
     "PRAGMA application_id = 1364608067;",
+    // 1 -> 2: contact pages known from earlier versions' known companies,
+    // with no field read: an address alone is no company.
+    "CREATE TABLE known_pages (portal BLOB NOT NULL, page BLOB NOT NULL,"
+    "  PRIMARY KEY (portal, page)) WITHOUT ROWID;",
 };
 constexpr int kMigrationCount = sizeof(kMigrations) / sizeof(kMigrations[0]);
 static_assert(kMigrationCount == CompanyDirectory::kSchemaVersion);
@@ -247,10 +251,12 @@ struct CompanyDirectory::Statements {
   SqliteStatement update_source;    // seen, nine fields, id
   SqliteStatement detach_sources;   // the company's fields, company
   SqliteStatement read_sources;     // company -> its sources as read
-  SqliteStatement insert_merge_key;  // key, company
-  SqliteStatement company_portals;   // id -> portals
-  SqliteStatement company_keywords;  // id -> keywords
-  SqliteStatement first_seen;        // id -> first_seen
+  SqliteStatement insert_merge_key;   // key, company
+  SqliteStatement company_portals;    // id -> portals
+  SqliteStatement company_keywords;   // id -> keywords
+  SqliteStatement first_seen;         // id -> first_seen
+  SqliteStatement find_known_page;    // portal, address -> 1
+  SqliteStatement insert_known_page;  // portal, address
 };
 
 CompanyDirectory::CompanyDirectory(const std::string& path) {
@@ -350,6 +356,9 @@ void CompanyDirectory::Open(const std::string& path) {
   s->company_keywords = db_->Prepare(
       "SELECT keyword FROM sources WHERE company = ?1 GROUP BY keyword ORDER BY min(id)");
   s->first_seen = db_->Prepare("SELECT first_seen FROM companies WHERE id = ?1");
+  s->find_known_page = db_->Prepare("SELECT 1 FROM known_pages WHERE portal = ?1 AND page = ?2");
+  s->insert_known_page =
+      db_->Prepare("INSERT OR IGNORE INTO known_pages (portal, page) VALUES (?1, ?2)");
   statements_ = std::move(s);
 }
 
@@ -583,9 +592,27 @@ bool CompanyDirectory::ContainsContactAddress(std::string_view portal, std::stri
   if (address.empty()) return false;
   Statements& s = *statements_;
   s.find_page.BindBytes(1, portal).BindBytes(2, address);
-  const bool found = s.find_page.Step();
+  bool found = s.find_page.Step();
   s.find_page.Reset();
+  if (!found) {
+    s.find_known_page.BindBytes(1, portal).BindBytes(2, address);
+    found = s.find_known_page.Step();
+    s.find_known_page.Reset();
+  }
   return found;
+}
+
+void CompanyDirectory::AddKnownPages(
+    const std::vector<std::pair<std::string, std::string>>& portal_addresses) {
+  if (in_batch_) throw Error("directory database: a batch is open");
+  Statements& s = *statements_;
+  SqliteTransaction transaction(*db_);
+  for (const auto& [portal, address] : portal_addresses) {
+    if (address.empty()) continue;
+    s.insert_known_page.BindBytes(1, portal).BindBytes(2, address);
+    s.insert_known_page.Run();
+  }
+  transaction.Commit();
 }
 
 std::vector<std::int64_t> CompanyDirectory::TextMatches(const std::string& text, bool count_only,

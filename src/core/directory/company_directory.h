@@ -90,7 +90,7 @@ struct DirectoryStats {
 class CompanyDirectory {
  public:
   static constexpr const char* kFileName = "directory.db";
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
   // Opens or creates the directory at `path`. A file there that is no
   // directory of this program is renamed to "<path>.unreadable-<time>" first.
@@ -119,8 +119,14 @@ class CompanyDirectory {
   void CommitBatch();
   void RollbackBatch();
 
-  // True when a source of `portal` read the contact page `address`.
+  // True when a source of `portal` read the contact page `address`, or the
+  // page is one of AddKnownPages'.
   bool ContainsContactAddress(std::string_view portal, std::string_view address);
+  // Contact pages (portal, address) known to have given a row, with nothing
+  // else known of them (earlier versions kept no more): they make no company,
+  // only ContainsContactAddress answers for them. In one transaction; an
+  // address given again is kept once.
+  void AddKnownPages(const std::vector<std::pair<std::string, std::string>>& portal_addresses);
 
   std::int64_t CountMatching(const DirectoryFilter& filter);
   // The ids of the matching companies in first-seen order, for a table that

@@ -9,7 +9,7 @@
 #include <map>
 #include <unordered_set>
 
-#include "directory/company_name_key.h"
+#include "directory/company_directory_internal.h"
 #include "directory/gram_tokenizer.h"
 #include "directory/search_grams.h"
 #include "directory/sqlite_database.h"
@@ -64,57 +64,6 @@ const char* const kMigrations[] = {
 constexpr int kMigrationCount = sizeof(kMigrations) / sizeof(kMigrations[0]);
 static_assert(kMigrationCount == CompanyDirectory::kSchemaVersion);
 static_assert(kApplicationId == 1364608067);
-
-constexpr const char* kCompanyColumns =
-    "c.id, c.company_name, c.contact, c.phone, c.mobile, c.fax, c.web_site, c.member_code,"
-    " c.post_code, c.address, c.region, c.first_seen, c.last_seen, c.reads";
-
-// The fields the text search looks in, by record field.
-constexpr int kSearchFields[] = {0, 1, 2, 3, 4, 8};
-
-// The fields the search looks in, joined by the field break. The full-text
-// table reads a NUL as the end of the text in some of its checks, so a NUL
-// is indexed as kNulStandIn (queries with either are answered from the rows).
-std::string SearchText(const CompanyRecord& record) {
-  std::string text;
-  for (int field : kSearchFields) {
-    if (field != kSearchFields[0]) text += kFieldBreak;
-    text += record.Field(field);
-  }
-  std::replace(text.begin(), text.end(), '\0', kNulStandIn);
-  return text;
-}
-
-// FNV-1a with a final mix; the stored keys depend on it, so it never changes.
-std::int64_t MergeKey(std::string_view name_key, std::string_view phone_key) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  auto add = [&hash](std::string_view bytes) {
-    for (unsigned char c : bytes) {
-      hash ^= c;
-      hash *= 0x100000001b3ULL;
-    }
-  };
-  add(name_key);
-  add(std::string_view("\0", 1));
-  add(phone_key);
-  hash ^= hash >> 33;
-  hash *= 0xff51afd7ed558ccdULL;
-  hash ^= hash >> 33;
-  return static_cast<std::int64_t>(hash);
-}
-
-DirectoryCompany CompanyFromRow(const SqliteStatement& row) {
-  DirectoryCompany company;
-  company.id = row.Int(0);
-  for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
-    company.record.Field(field) = row.Bytes(1 + field);
-  }
-  company.region = row.Bytes(10);
-  company.first_seen = row.Int(11);
-  company.last_seen = row.Int(12);
-  company.reads = row.Int(13);
-  return company;
-}
 
 void GbkContains(sqlite3_context* context, int /*count*/, sqlite3_value** values) {
   auto view = [](sqlite3_value* value) {
@@ -238,26 +187,31 @@ void RenameOrThrow(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-struct CompanyDirectory::Statements {
-  SqliteStatement find_source;      // portal, address, keyword -> id, company, seen
-  SqliteStatement find_page;        // portal, address -> company
-  SqliteStatement find_merge_key;   // key -> company
-  SqliteStatement read_company;     // id -> the company's columns
-  SqliteStatement insert_company;   // nine fields, region, seen
-  SqliteStatement update_company;   // nine fields, region, first, last, id
-  SqliteStatement index_company;    // id, search fields
-  SqliteStatement unindex_company;  // id, search fields as indexed
-  SqliteStatement insert_source;    // company, portal, keyword, page, seen, nine fields, as_company
-  SqliteStatement update_source;    // seen, nine fields, id
-  SqliteStatement detach_sources;   // the company's fields, company
-  SqliteStatement read_sources;     // company -> its sources as read
-  SqliteStatement insert_merge_key;   // key, company
-  SqliteStatement company_portals;    // id -> portals
-  SqliteStatement company_keywords;   // id -> keywords
-  SqliteStatement first_seen;         // id -> first_seen
-  SqliteStatement find_known_page;    // portal, address -> 1
-  SqliteStatement insert_known_page;  // portal, address
-};
+// The fields the search looks in, joined by the field break. The full-text
+// table reads a NUL as the end of the text in some of its checks, so a NUL
+// is indexed as kNulStandIn (queries with either are answered from the rows).
+std::string SearchText(const CompanyRecord& record) {
+  std::string text;
+  for (int field : kSearchFields) {
+    if (field != kSearchFields[0]) text += kFieldBreak;
+    text += record.Field(field);
+  }
+  std::replace(text.begin(), text.end(), '\0', kNulStandIn);
+  return text;
+}
+
+DirectoryCompany CompanyFromRow(const SqliteStatement& row) {
+  DirectoryCompany company;
+  company.id = row.Int(0);
+  for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
+    company.record.Field(field) = row.Bytes(1 + field);
+  }
+  company.region = row.Bytes(10);
+  company.first_seen = row.Int(11);
+  company.last_seen = row.Int(12);
+  company.reads = row.Int(13);
+  return company;
+}
 
 CompanyDirectory::CompanyDirectory(const std::string& path) {
   if (io::FileExists(path)) {
@@ -373,24 +327,6 @@ void CompanyDirectory::Migrate() {
   }
 }
 
-std::string CompanyDirectory::RegionOf(const CompanyRecord& record, const PhoneInfo* phone,
-                                       const PhoneInfo* mobile) {
-  PhoneInfo read;
-  if (!record.phone.empty()) {
-    if (phone == nullptr) phone = &(read = phones_.Read(record.phone));
-    if (!phone->place.empty()) return phone->place;
-  }
-  if (!record.mobile.empty()) {
-    if (mobile == nullptr) mobile = &(read = phones_.Read(record.mobile));
-    if (!mobile->place.empty()) return mobile->place;
-  }
-  return {};
-}
-
-std::vector<PhoneInfo> CompanyDirectory::PhonesOf(const CompanyRecord& record) {
-  return {phones_.Read(record.phone), phones_.Read(record.mobile), phones_.Read(record.fax)};
-}
-
 void CompanyDirectory::BeginBatch() {
   if (in_batch_) throw Error("directory database: a batch is already open");
   db_->Execute("BEGIN");
@@ -412,180 +348,6 @@ void CompanyDirectory::RollbackBatch() {
   in_batch_ = false;
   // After a failed statement SQLite may already have rolled back.
   sqlite3_exec(db_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-AddResult CompanyDirectory::AddSource(const SourceRow& source) {
-  if (in_batch_) return AddSourceInTransaction(source);
-  SqliteTransaction transaction(*db_);
-  AddResult result = AddSourceInTransaction(source);
-  transaction.Commit();
-  return result;
-}
-
-void CompanyDirectory::AddSources(const std::vector<SourceRow>& sources, bool replay) {
-  if (sources.empty()) return;
-  if (in_batch_) throw Error("directory database: a batch is open");
-  Statements& s = *statements_;
-  SqliteTransaction transaction(*db_);
-  for (const SourceRow& source : sources) {
-    if (replay && !source.contact_address.empty()) {
-      s.find_source.BindBytes(1, source.portal)
-          .BindBytes(2, source.contact_address)
-          .BindBytes(3, source.keyword);
-      const bool kept = s.find_source.Step();
-      s.find_source.Reset();
-      if (kept) continue;
-    }
-    AddSourceInTransaction(source);
-  }
-  transaction.Commit();
-}
-
-AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source) {
-  Statements& s = *statements_;
-  const CompanyRecord& record = source.record;
-  AddResult result;
-
-  // Rule 1: the same portal's same contact page.
-  std::int64_t same_source = 0;
-  std::int64_t same_source_seen = 0;
-  if (!source.contact_address.empty()) {
-    s.find_source.BindBytes(1, source.portal)
-        .BindBytes(2, source.contact_address)
-        .BindBytes(3, source.keyword);
-    if (s.find_source.Step()) {
-      same_source = s.find_source.Int(0);
-      result.company = s.find_source.Int(1);
-      same_source_seen = s.find_source.Int(2);
-    }
-    s.find_source.Reset();
-    if (result.company == 0) {
-      s.find_page.BindBytes(1, source.portal).BindBytes(2, source.contact_address);
-      if (s.find_page.Step()) result.company = s.find_page.Int(0);
-      s.find_page.Reset();
-    }
-  }
-
-  // Rule 2: the same name and a shared number; never for a row without a name.
-  // Each number is read once, for the merge and for the region.
-  PhoneInfo numbers[3];
-  const std::string* texts[3] = {&record.phone, &record.mobile, &record.fax};
-  for (int i = 0; i < 3; ++i) {
-    if (!texts[i]->empty()) numbers[i] = phones_.Read(*texts[i]);
-  }
-  const std::string name_key = CompanyNameKey(record.company_name);
-  std::vector<std::int64_t> merge_keys;
-  if (!name_key.empty()) {
-    for (int i = 0; i < 3; ++i) {
-      if (texts[i]->empty()) continue;
-      const std::string phone_key = PhoneMergeKey(numbers[i], *texts[i]);
-      if (phone_key.empty()) continue;
-      const std::int64_t key = MergeKey(name_key, phone_key);
-      if (std::find(merge_keys.begin(), merge_keys.end(), key) == merge_keys.end()) {
-        merge_keys.push_back(key);
-      }
-    }
-  }
-  for (std::size_t i = 0; result.company == 0 && i < merge_keys.size(); ++i) {
-    s.find_merge_key.BindInt(1, merge_keys[i]);
-    if (s.find_merge_key.Step()) result.company = s.find_merge_key.Int(0);
-    s.find_merge_key.Reset();
-  }
-
-  auto bind_search_fields = [](SqliteStatement& statement, std::int64_t id,
-                               const CompanyRecord& fields) {
-    statement.BindInt(1, id).BindBytes(2, SearchText(fields));
-  };
-
-  if (result.company == 0) {
-    s.insert_company.BindInt(11, source.seen);
-    for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
-      s.insert_company.BindBytes(1 + field, record.Field(field));
-    }
-    s.insert_company.BindBytes(10, RegionOf(record, &numbers[0], &numbers[1]));
-    s.insert_company.Run();
-    result.company = db_->LastInsertId();
-    result.new_company = true;
-    bind_search_fields(s.index_company, result.company, record);
-    s.index_company.Run();
-  } else {
-    s.read_company.BindInt(1, result.company);
-    if (!s.read_company.Step()) {
-      s.read_company.Reset();
-      throw Error("directory database: a source names a company that is missing");
-    }
-    const DirectoryCompany old = CompanyFromRow(s.read_company);
-    s.read_company.Reset();
-    // The newest non-empty value of each field; an older read (a replay)
-    // only fills what is empty.
-    const bool newest = source.seen >= old.last_seen;
-    CompanyRecord merged = old.record;
-    for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
-      const std::string& value = record.Field(field);
-      if (!value.empty() && (newest || merged.Field(field).empty())) merged.Field(field) = value;
-    }
-    if (merged != old.record) {
-      // The read that still shares the company's fields keeps them as read.
-      for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
-        s.detach_sources.BindBytes(1 + field, old.record.Field(field));
-      }
-      s.detach_sources.BindInt(10, result.company);
-      s.detach_sources.Run();
-    }
-    for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
-      s.update_company.BindBytes(1 + field, merged.Field(field));
-    }
-    const bool same_numbers =
-        merged.phone == old.record.phone && merged.mobile == old.record.mobile;
-    s.update_company.BindBytes(10, same_numbers ? old.region : RegionOf(merged, nullptr, nullptr));
-    s.update_company.BindInt(11, std::min(old.first_seen, source.seen));
-    s.update_company.BindInt(12, std::max(old.last_seen, source.seen));
-    s.update_company.BindInt(13, result.company);
-    s.update_company.Run();
-    bool search_fields_changed = false;
-    for (int field : kSearchFields) {
-      if (merged.Field(field) != old.record.Field(field)) search_fields_changed = true;
-    }
-    if (search_fields_changed) {
-      bind_search_fields(s.unindex_company, result.company, old.record);
-      s.unindex_company.Run();
-      bind_search_fields(s.index_company, result.company, merged);
-      s.index_company.Run();
-    }
-  }
-
-  if (same_source != 0) {
-    if (source.seen >= same_source_seen) {
-      s.update_source.BindInt(1, source.seen);
-      for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
-        s.update_source.BindBytes(2 + field, record.Field(field));
-      }
-      s.update_source.BindInt(11, same_source);
-      s.update_source.Run();
-    }
-  } else {
-    s.insert_source.BindInt(1, result.company)
-        .BindBytes(2, source.portal)
-        .BindBytes(3, source.keyword)
-        .BindBytes(4, source.contact_address)
-        .BindInt(5, source.seen);
-    // A company's first read is the company: its fields stay there alone.
-    for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
-      if (result.new_company) {
-        s.insert_source.BindNull(6 + field);
-      } else {
-        s.insert_source.BindBytes(6 + field, record.Field(field));
-      }
-    }
-    s.insert_source.BindInt(15, result.new_company ? 1 : 0);
-    s.insert_source.Run();
-  }
-
-  for (std::int64_t key : merge_keys) {
-    s.insert_merge_key.BindInt(1, key).BindInt(2, result.company);
-    s.insert_merge_key.Run();
-  }
-  return result;
 }
 
 bool CompanyDirectory::ContainsContactAddress(std::string_view portal, std::string_view address) {

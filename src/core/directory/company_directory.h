@@ -167,7 +167,10 @@ class CompanyDirectory {
 
   std::unique_ptr<SqliteDatabase> db_;
   std::unique_ptr<Statements> statements_;
-  PhoneReader phones_;
+  // Made at the first number read, by company_merge.cc alone: a program that
+  // only reads the directory then links no phone library.
+  PhoneReader& Phones();
+  std::unique_ptr<PhoneReader, void (*)(PhoneReader*)> phones_{nullptr, nullptr};
   std::string set_aside_path_;
   bool in_batch_ = false;
 };

@@ -15,6 +15,7 @@
 #include "directory/sqlite_database.h"
 #include "io/error.h"
 #include "io/text_file.h"
+#include "text/gbk_text.h"
 
 namespace quorvana::directory {
 
@@ -59,8 +60,14 @@ const char* const kMigrations[] = {
     // 1 -> 2: contact pages known from earlier versions' known companies,
     // with no field read: an address alone is no company.
     "CREATE TABLE known_pages (portal BLOB NOT NULL, page BLOB NOT NULL,"
-    "  PRIMARY KEY (portal, page)) WITHOUT ROWID;",
+    "  PRIMARY KEY (portal, page)) WITHOUT ROWID;"
+    // How many companies hold each character and each bigram (GramKey), so
+    // that a count of a one- or two-character text reads one row. Filled
+    // from the companies by the step itself (FillGramCounts).
+    "CREATE TABLE gram_counts (gram INTEGER PRIMARY KEY, companies INTEGER NOT NULL);",
 };
+// The step after which FillGramCounts fills gram_counts.
+constexpr int kGramCountsVersion = 2;
 constexpr int kMigrationCount = sizeof(kMigrations) / sizeof(kMigrations[0]);
 static_assert(kMigrationCount == CompanyDirectory::kSchemaVersion);
 static_assert(kApplicationId == 1364608067);
@@ -114,6 +121,20 @@ std::string MatchExpression(std::string_view text) {
   expression += '"';
   if (SplitCharacters(text).size() == 1) expression += '*';
   return expression;
+}
+
+// A character's bytes as a number: its one byte, else lead * 256 + trail.
+std::int64_t CharacterCode(std::string_view character) {
+  std::int64_t code = 0;
+  for (unsigned char byte : character) code = code << 8 | byte;
+  return code;
+}
+
+// The key of gram_counts: a character alone (`second` empty) or a bigram.
+// A second character is never code 0 (a NUL is indexed as kNulStandIn), so
+// the two kinds never meet.
+std::int64_t GramKey(std::string_view first, std::string_view second) {
+  return CharacterCode(first) << 16 | CharacterCode(second);
 }
 
 enum class FileVerdict { kOurs, kFresh, kForeign, kNewer };
@@ -322,9 +343,51 @@ void CompanyDirectory::Migrate() {
     SqliteTransaction transaction(*db_);
     db_->Execute(kMigrations[version]);
     ++version;
+    if (version == kGramCountsVersion) FillGramCounts();
     db_->SetUserVersion(version);
     transaction.Commit();
   }
+}
+
+void CompanyDirectory::FillGramCounts() {
+  SqliteStatement rows =
+      db_->Prepare("SELECT company_name, contact, phone, mobile, fax, address FROM companies");
+  CompanyRecord record;
+  while (rows.Step()) {
+    for (int i = 0; i < 6; ++i) record.Field(kSearchFields[i]) = rows.Bytes(i);
+    CountGrams(SearchText(record), 1);
+  }
+  FlushGramCounts();
+}
+
+void CompanyDirectory::CountGrams(std::string_view search_text, std::int64_t change) {
+  gram_keys_.clear();
+  ForEachIndexGram(search_text, [this](std::string_view gram) {
+    const std::size_t first = text::CharLength(gram, 0);
+    gram_keys_.push_back(GramKey(gram.substr(0, first), {}));
+    gram_keys_.push_back(GramKey(gram.substr(0, first), gram.substr(first)));
+  });
+  // Companies, not places: a company counts once for a gram it holds twice.
+  std::sort(gram_keys_.begin(), gram_keys_.end());
+  gram_keys_.erase(std::unique(gram_keys_.begin(), gram_keys_.end()), gram_keys_.end());
+  for (std::int64_t key : gram_keys_) gram_changes_[key] += change;
+  // A large import of strangers' text may hold very many grams.
+  constexpr std::size_t kMostChangesHeld = 1 << 20;
+  if (gram_changes_.size() > kMostChangesHeld) FlushGramCounts();
+}
+
+void CompanyDirectory::FlushGramCounts() {
+  if (gram_changes_.empty()) return;
+  SqliteStatement add = db_->Prepare(
+      "INSERT INTO gram_counts (gram, companies) VALUES (?1, ?2)"
+      " ON CONFLICT (gram) DO UPDATE SET companies = companies + excluded.companies");
+  for (const auto& [key, change] : gram_changes_) {
+    if (change == 0) continue;
+    add.BindInt(1, key).BindInt(2, change);
+    add.Run();
+    add.Reset();
+  }
+  gram_changes_.clear();
 }
 
 void CompanyDirectory::BeginBatch() {
@@ -337,6 +400,7 @@ void CompanyDirectory::BeginBatch() {
 }
 
 void CompanyDirectory::CommitBatch() {
+  FlushGramCounts();
   db_->Execute("COMMIT");
   in_batch_ = false;
   // A big batch leaves a write-ahead log as large as what it wrote; once its
@@ -346,6 +410,7 @@ void CompanyDirectory::CommitBatch() {
 
 void CompanyDirectory::RollbackBatch() {
   in_batch_ = false;
+  gram_changes_.clear();
   // After a failed statement SQLite may already have rolled back.
   sqlite3_exec(db_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
@@ -424,6 +489,16 @@ std::vector<std::int64_t> CompanyDirectory::InFirstSeenOrder(std::vector<std::in
 std::int64_t CompanyDirectory::CountMatching(const DirectoryFilter& filter) {
   if (!filter.text.empty()) {
     if (!filter.HasConditions()) {
+      // One or two characters: one gram, whose count is kept.
+      const std::vector<std::string> grams = QueryGrams(filter.text);
+      if (grams.size() == 1 && IndexCanAnswer(filter.text)) {
+        const std::string_view gram = grams[0];
+        const std::size_t first = text::CharLength(gram, 0);
+        SqliteStatement statement =
+            db_->Prepare("SELECT companies FROM gram_counts WHERE gram = ?1");
+        statement.BindInt(1, GramKey(gram.substr(0, first), gram.substr(first)));
+        return statement.Step() ? statement.Int(0) : 0;
+      }
       std::int64_t count = 0;
       TextMatches(filter.text, /*count_only=*/true, &count);
       return count;

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -171,6 +172,14 @@ class CompanyDirectory {
   // only reads the directory then links no phone library.
   PhoneReader& Phones();
   std::unique_ptr<PhoneReader, void (*)(PhoneReader*)> phones_{nullptr, nullptr};
+
+  // The companies holding each gram, kept with the search index: changes
+  // are gathered here and written before the transaction commits.
+  void FillGramCounts();
+  void CountGrams(std::string_view search_text, std::int64_t change);
+  void FlushGramCounts();
+  std::unordered_map<std::int64_t, std::int64_t> gram_changes_;
+  std::vector<std::int64_t> gram_keys_;
   std::string set_aside_path_;
   bool in_batch_ = false;
 };

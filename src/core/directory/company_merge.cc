@@ -58,9 +58,15 @@ std::vector<PhoneInfo> CompanyDirectory::PhonesOf(const CompanyRecord& record) {
 AddResult CompanyDirectory::AddSource(const SourceRow& source) {
   if (in_batch_) return AddSourceInTransaction(source);
   SqliteTransaction transaction(*db_);
-  AddResult result = AddSourceInTransaction(source);
-  transaction.Commit();
-  return result;
+  try {
+    AddResult result = AddSourceInTransaction(source);
+    FlushGramCounts();
+    transaction.Commit();
+    return result;
+  } catch (...) {
+    gram_changes_.clear();  // they go back with the transaction
+    throw;
+  }
 }
 
 void CompanyDirectory::AddSources(const std::vector<SourceRow>& sources, bool replay) {
@@ -77,8 +83,14 @@ void CompanyDirectory::AddSources(const std::vector<SourceRow>& sources, bool re
       s.find_source.Reset();
       if (kept) continue;
     }
-    AddSourceInTransaction(source);
+    try {
+      AddSourceInTransaction(source);
+    } catch (...) {
+      gram_changes_.clear();  // they go back with the transaction
+      throw;
+    }
   }
+  FlushGramCounts();
   transaction.Commit();
 }
 
@@ -133,11 +145,6 @@ AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source) {
     s.find_merge_key.Reset();
   }
 
-  auto bind_search_fields = [](SqliteStatement& statement, std::int64_t id,
-                               const CompanyRecord& fields) {
-    statement.BindInt(1, id).BindBytes(2, SearchText(fields));
-  };
-
   if (result.company == 0) {
     s.insert_company.BindInt(11, source.seen);
     for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
@@ -147,8 +154,10 @@ AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source) {
     s.insert_company.Run();
     result.company = db_->LastInsertId();
     result.new_company = true;
-    bind_search_fields(s.index_company, result.company, record);
+    const std::string search_text = SearchText(record);
+    s.index_company.BindInt(1, result.company).BindBytes(2, search_text);
     s.index_company.Run();
+    CountGrams(search_text, 1);
   } else {
     s.read_company.BindInt(1, result.company);
     if (!s.read_company.Step()) {
@@ -188,10 +197,14 @@ AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source) {
       if (merged.Field(field) != old.record.Field(field)) search_fields_changed = true;
     }
     if (search_fields_changed) {
-      bind_search_fields(s.unindex_company, result.company, old.record);
+      const std::string old_text = SearchText(old.record);
+      s.unindex_company.BindInt(1, result.company).BindBytes(2, old_text);
       s.unindex_company.Run();
-      bind_search_fields(s.index_company, result.company, merged);
+      CountGrams(old_text, -1);
+      const std::string new_text = SearchText(merged);
+      s.index_company.BindInt(1, result.company).BindBytes(2, new_text);
       s.index_company.Run();
+      CountGrams(new_text, 1);
     }
   }
 

@@ -361,16 +361,20 @@ void CompanyDirectory::FillGramCounts() {
 }
 
 void CompanyDirectory::CountGrams(std::string_view search_text, std::int64_t change) {
-  gram_keys_.clear();
-  ForEachIndexGram(search_text, [this](std::string_view gram) {
+  const std::uint64_t text = ++counted_texts_;
+  auto count = [this, text, change](std::int64_t key) {
+    GramChange& gram = gram_changes_[key];
+    // Companies, not places: a company counts once for a gram it holds twice.
+    if (gram.text != text) {
+      gram.text = text;
+      gram.change += change;
+    }
+  };
+  ForEachIndexGram(search_text, [&count](std::string_view gram) {
     const std::size_t first = text::CharLength(gram, 0);
-    gram_keys_.push_back(GramKey(gram.substr(0, first), {}));
-    gram_keys_.push_back(GramKey(gram.substr(0, first), gram.substr(first)));
+    count(GramKey(gram.substr(0, first), {}));
+    count(GramKey(gram.substr(0, first), gram.substr(first)));
   });
-  // Companies, not places: a company counts once for a gram it holds twice.
-  std::sort(gram_keys_.begin(), gram_keys_.end());
-  gram_keys_.erase(std::unique(gram_keys_.begin(), gram_keys_.end()), gram_keys_.end());
-  for (std::int64_t key : gram_keys_) gram_changes_[key] += change;
   // A large import of strangers' text may hold very many grams.
   constexpr std::size_t kMostChangesHeld = 1 << 20;
   if (gram_changes_.size() > kMostChangesHeld) FlushGramCounts();
@@ -381,9 +385,9 @@ void CompanyDirectory::FlushGramCounts() {
   SqliteStatement add = db_->Prepare(
       "INSERT INTO gram_counts (gram, companies) VALUES (?1, ?2)"
       " ON CONFLICT (gram) DO UPDATE SET companies = companies + excluded.companies");
-  for (const auto& [key, change] : gram_changes_) {
-    if (change == 0) continue;
-    add.BindInt(1, key).BindInt(2, change);
+  for (const auto& [key, gram] : gram_changes_) {
+    if (gram.change == 0) continue;
+    add.BindInt(1, key).BindInt(2, gram.change);
     add.Run();
     add.Reset();
   }

@@ -178,8 +178,12 @@ class CompanyDirectory {
   void FillGramCounts();
   void CountGrams(std::string_view search_text, std::int64_t change);
   void FlushGramCounts();
-  std::unordered_map<std::int64_t, std::int64_t> gram_changes_;
-  std::vector<std::int64_t> gram_keys_;
+  struct GramChange {
+    std::int64_t change = 0;
+    std::uint64_t text = 0;  // the last text counted, so that it counts once
+  };
+  std::unordered_map<std::int64_t, GramChange> gram_changes_;
+  std::uint64_t counted_texts_ = 0;
   std::string set_aside_path_;
   bool in_batch_ = false;
 };

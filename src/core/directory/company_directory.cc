@@ -279,15 +279,41 @@ void CompanyDirectory::Open(const std::string& path) {
   Migrate();
 
   auto s = std::make_unique<Statements>();
-  s->find_source = db_->Prepare(
-      "SELECT id, company, seen FROM sources"
-      " WHERE portal = ?1 AND page = ?2 AND keyword = ?3 AND page <> x''");
   s->find_page = db_->Prepare(
       "SELECT company FROM sources WHERE portal = ?1 AND page = ?2 AND page <> x''"
       " LIMIT 1");
-  s->find_merge_key = db_->Prepare("SELECT company FROM merge_keys WHERE key = ?1 LIMIT 1");
   s->read_company =
       db_->Prepare(std::string("SELECT ") + kCompanyColumns + " FROM companies c WHERE c.id = ?1");
+  s->read_sources = db_->Prepare(
+      "SELECT s.portal, s.keyword, s.page, s.seen,"
+      " CASE WHEN s.as_company THEN c.company_name ELSE s.company_name END,"
+      " CASE WHEN s.as_company THEN c.contact ELSE s.contact END,"
+      " CASE WHEN s.as_company THEN c.phone ELSE s.phone END,"
+      " CASE WHEN s.as_company THEN c.mobile ELSE s.mobile END,"
+      " CASE WHEN s.as_company THEN c.fax ELSE s.fax END,"
+      " CASE WHEN s.as_company THEN c.web_site ELSE s.web_site END,"
+      " CASE WHEN s.as_company THEN c.member_code ELSE s.member_code END,"
+      " CASE WHEN s.as_company THEN c.post_code ELSE s.post_code END,"
+      " CASE WHEN s.as_company THEN c.address ELSE s.address END"
+      " FROM sources s JOIN companies c ON c.id = s.company WHERE s.company = ?1 ORDER BY s.id");
+  s->company_portals = db_->Prepare(
+      "SELECT portal FROM sources WHERE company = ?1 GROUP BY portal ORDER BY min(id)");
+  s->company_keywords = db_->Prepare(
+      "SELECT keyword FROM sources WHERE company = ?1 GROUP BY keyword ORDER BY min(id)");
+  s->first_seen = db_->Prepare("SELECT first_seen FROM companies WHERE id = ?1");
+  s->find_known_page = db_->Prepare("SELECT 1 FROM known_pages WHERE portal = ?1 AND page = ?2");
+  statements_ = std::move(s);
+}
+
+void CompanyDirectory::PrepareWriteStatements() {
+  // Prepared at the first write: a program that only reads (a count on the
+  // command line) starts without them.
+  if (write_statements_ready_) return;
+  Statements* s = statements_.get();
+  s->find_source = db_->Prepare(
+      "SELECT id, company, seen FROM sources"
+      " WHERE portal = ?1 AND page = ?2 AND keyword = ?3 AND page <> x''");
+  s->find_merge_key = db_->Prepare("SELECT company FROM merge_keys WHERE key = ?1 LIMIT 1");
   s->insert_company = db_->Prepare(
       "INSERT INTO companies (company_name, contact, phone, mobile, fax, web_site, member_code,"
       " post_code, address, region, first_seen, last_seen, reads)"
@@ -308,33 +334,15 @@ void CompanyDirectory::Open(const std::string& path) {
       "UPDATE sources SET as_company = 0, company_name = ?1, contact = ?2, phone = ?3,"
       " mobile = ?4, fax = ?5, web_site = ?6, member_code = ?7, post_code = ?8, address = ?9"
       " WHERE company = ?10 AND as_company = 1");
-  s->read_sources = db_->Prepare(
-      "SELECT s.portal, s.keyword, s.page, s.seen,"
-      " CASE WHEN s.as_company THEN c.company_name ELSE s.company_name END,"
-      " CASE WHEN s.as_company THEN c.contact ELSE s.contact END,"
-      " CASE WHEN s.as_company THEN c.phone ELSE s.phone END,"
-      " CASE WHEN s.as_company THEN c.mobile ELSE s.mobile END,"
-      " CASE WHEN s.as_company THEN c.fax ELSE s.fax END,"
-      " CASE WHEN s.as_company THEN c.web_site ELSE s.web_site END,"
-      " CASE WHEN s.as_company THEN c.member_code ELSE s.member_code END,"
-      " CASE WHEN s.as_company THEN c.post_code ELSE s.post_code END,"
-      " CASE WHEN s.as_company THEN c.address ELSE s.address END"
-      " FROM sources s JOIN companies c ON c.id = s.company WHERE s.company = ?1 ORDER BY s.id");
   s->update_source = db_->Prepare(
       "UPDATE sources SET seen = ?1, company_name = ?2, contact = ?3, phone = ?4, mobile = ?5,"
       " fax = ?6, web_site = ?7, member_code = ?8, post_code = ?9, address = ?10, as_company = 0"
       " WHERE id = ?11");
   s->insert_merge_key =
       db_->Prepare("INSERT OR IGNORE INTO merge_keys (key, company) VALUES (?1, ?2)");
-  s->company_portals = db_->Prepare(
-      "SELECT portal FROM sources WHERE company = ?1 GROUP BY portal ORDER BY min(id)");
-  s->company_keywords = db_->Prepare(
-      "SELECT keyword FROM sources WHERE company = ?1 GROUP BY keyword ORDER BY min(id)");
-  s->first_seen = db_->Prepare("SELECT first_seen FROM companies WHERE id = ?1");
-  s->find_known_page = db_->Prepare("SELECT 1 FROM known_pages WHERE portal = ?1 AND page = ?2");
   s->insert_known_page =
       db_->Prepare("INSERT OR IGNORE INTO known_pages (portal, page) VALUES (?1, ?2)");
-  statements_ = std::move(s);
+  write_statements_ready_ = true;
 }
 
 void CompanyDirectory::Migrate() {
@@ -436,6 +444,7 @@ bool CompanyDirectory::ContainsContactAddress(std::string_view portal, std::stri
 void CompanyDirectory::AddKnownPages(
     const std::vector<std::pair<std::string, std::string>>& portal_addresses) {
   if (in_batch_) throw Error("directory database: a batch is open");
+  PrepareWriteStatements();
   Statements& s = *statements_;
   SqliteTransaction transaction(*db_);
   for (const auto& [portal, address] : portal_addresses) {

@@ -156,6 +156,7 @@ class CompanyDirectory {
   struct Statements;
 
   void Open(const std::string& path);
+  void PrepareWriteStatements();
   void Migrate();
   // The place of the telephone, else of the mobile; `phone` and `mobile` are
   // what was read of them already, or null.
@@ -186,6 +187,7 @@ class CompanyDirectory {
   std::uint64_t counted_texts_ = 0;
   std::string set_aside_path_;
   bool in_batch_ = false;
+  bool write_statements_ready_ = false;
 };
 
 }  // namespace quorvana::directory

@@ -56,6 +56,7 @@ std::vector<PhoneInfo> CompanyDirectory::PhonesOf(const CompanyRecord& record) {
 }
 
 AddResult CompanyDirectory::AddSource(const SourceRow& source) {
+  PrepareWriteStatements();
   if (in_batch_) return AddSourceInTransaction(source);
   SqliteTransaction transaction(*db_);
   try {
@@ -72,6 +73,7 @@ AddResult CompanyDirectory::AddSource(const SourceRow& source) {
 void CompanyDirectory::AddSources(const std::vector<SourceRow>& sources, bool replay) {
   if (sources.empty()) return;
   if (in_batch_) throw Error("directory database: a batch is open");
+  PrepareWriteStatements();
   Statements& s = *statements_;
   SqliteTransaction transaction(*db_);
   for (const SourceRow& source : sources) {

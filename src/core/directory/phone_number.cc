@@ -197,11 +197,13 @@ PhoneInfo PhoneReader::Read(std::string_view gbk_text) {
     // A number of the one region of +86 is valid exactly when its type is known.
     answer.valid = type != PhoneNumberUtil::UNKNOWN;
     if (answer.valid) {
-      // As the whole parse asks: a valid number of a type with no place (a
-      // shared-cost or service number) is named by its country, not by the
-      // area its digits look like.
+      // As the whole parse asks, without asking the type again: a valid
+      // number of a type with no place (a shared-cost or service number) is
+      // named by its country, not by the area its digits look like.
       answer.place =
-          text::Utf8ToGbk(impl_->geocoder.GetDescriptionForNumber(number, impl_->chinese));
+          text::Utf8ToGbk(impl_->util.IsNumberGeographical(type, 86)
+                              ? impl_->geocoder.GetDescriptionForValidNumber(number, impl_->chinese)
+                              : impl_->geocoder.GetDescriptionForNumber(number, impl_->chinese));
     }
     found = impl_->shapes.emplace(std::move(shape), std::move(answer)).first;
   }

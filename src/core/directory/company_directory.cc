@@ -371,7 +371,7 @@ void CompanyDirectory::FillGramCounts() {
 void CompanyDirectory::CountGrams(std::string_view search_text, std::int64_t change) {
   const std::uint64_t text = ++counted_texts_;
   auto count = [this, text, change](std::int64_t key) {
-    GramChange& gram = gram_changes_[key];
+    GramChanges::Change& gram = gram_changes_.At(key);
     // Companies, not places: a company counts once for a gram it holds twice.
     if (gram.text != text) {
       gram.text = text;
@@ -393,12 +393,12 @@ void CompanyDirectory::FlushGramCounts() {
   SqliteStatement add = db_->Prepare(
       "INSERT INTO gram_counts (gram, companies) VALUES (?1, ?2)"
       " ON CONFLICT (gram) DO UPDATE SET companies = companies + excluded.companies");
-  for (const auto& [key, gram] : gram_changes_) {
-    if (gram.change == 0) continue;
+  gram_changes_.ForEach([&add](std::int64_t key, const GramChanges::Change& gram) {
+    if (gram.change == 0) return;
     add.BindInt(1, key).BindInt(2, gram.change);
     add.Run();
     add.Reset();
-  }
+  });
   gram_changes_.clear();
 }
 

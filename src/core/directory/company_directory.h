@@ -27,10 +27,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "directory/gram_changes.h"
 #include "directory/phone_number.h"
 #include "results/company_record.h"
 
@@ -179,11 +179,7 @@ class CompanyDirectory {
   void FillGramCounts();
   void CountGrams(std::string_view search_text, std::int64_t change);
   void FlushGramCounts();
-  struct GramChange {
-    std::int64_t change = 0;
-    std::uint64_t text = 0;  // the last text counted, so that it counts once
-  };
-  std::unordered_map<std::int64_t, GramChange> gram_changes_;
+  GramChanges gram_changes_;
   std::uint64_t counted_texts_ = 0;
   std::string set_aside_path_;
   bool in_batch_ = false;

@@ -1,6 +1,7 @@
 // quorvana-directory: the directory command of quorvana-cli, which runs this
-// program in its own place for `quorvana-cli directory ...` (argv[1] is
-// "directory"). It alone loads SQLite, ICU and libphonenumber.
+// program in its own place for `quorvana-cli directory export|import ...`
+// (argv[1] is "directory"). It alone loads ICU, libphonenumber and its
+// geocoder.
 #include <cstring>
 #include <iostream>
 
@@ -12,7 +13,8 @@ int main(int argc, char** argv) {
     std::cerr << "quorvana-directory: run as quorvana-cli directory ...\n";
     return quorvana::cli::kExitUsage;
   }
-  const auto command = quorvana::cli::MakeDirectoryCommand();
+  const auto command =
+      quorvana::cli::MakeDirectoryCommand(quorvana::cli::DirectoryExportAndImport());
   return quorvana::cli::RunCommand("quorvana-cli", *command, argc - 2, argv + 2, std::cout,
                                    std::cerr);
 }

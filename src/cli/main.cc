@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/directory_command.h"
 
 namespace {
 
@@ -87,7 +88,15 @@ int main(int argc, char** argv) {
 #ifdef QUORVANA_HAVE_CRAWL
   if (std::strcmp(argv[1], "crawl") == 0) return RunProgramBeside("quorvana-crawl", argv);
 #endif
-  if (std::strcmp(argv[1], "directory") == 0) return RunProgramBeside("quorvana-directory", argv);
+  if (std::strcmp(argv[1], "directory") == 0) {
+    // stats and search run here (SQLite alone); export and import, which load
+    // the workbook writer and the phone libraries, as quorvana-directory.
+    const auto beside = [argv](const quorvana::cli::Arguments&, std::ostream&, std::ostream&) {
+      return RunProgramBeside("quorvana-directory", argv);
+    };
+    const auto command = quorvana::cli::MakeDirectoryCommand({beside, beside});
+    return quorvana::cli::RunCommand(kProgram, *command, argc - 2, argv + 2, std::cout, std::cerr);
+  }
   for (const auto& c : commands) {
     if (std::strcmp(argv[1], c->Name()) != 0) continue;
     return quorvana::cli::RunCommand(kProgram, *c, argc - 2, argv + 2, std::cout, std::cerr);

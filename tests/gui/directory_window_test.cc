@@ -296,7 +296,9 @@ class DirectoryWindowTest : public QObject {
     args.positional = {"export", quorvana::browser::QStringToPath(cli_file)};
     // The command line searches with `search`; its export takes the filters.
     std::ostringstream said, errors;
-    QCOMPARE(quorvana::cli::MakeDirectoryCommand()->Run(args, said, errors), 0);
+    QCOMPARE(quorvana::cli::MakeDirectoryCommand(quorvana::cli::DirectoryExportAndImport())
+                 ->Run(args, said, errors),
+             0);
 
     const QByteArray written = ReadBytes(out.filePath(file));
     QVERIFY(!written.isEmpty());

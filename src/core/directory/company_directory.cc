@@ -9,12 +9,13 @@
 #include <map>
 #include <unordered_set>
 
-#include "directory/company_name_key.h"
+#include "directory/company_directory_internal.h"
 #include "directory/gram_tokenizer.h"
 #include "directory/search_grams.h"
 #include "directory/sqlite_database.h"
 #include "io/error.h"
 #include "io/text_file.h"
+#include "text/gbk_text.h"
 
 namespace quorvana::directory {
 
@@ -56,61 +57,20 @@ const char* const kMigrations[] = {
     "CREATE VIRTUAL TABLE company_search USING fts5("
     "  search_text, content='', tokenize='quorvana_grams', columnsize=0);"
     "PRAGMA application_id = 1364608067;",
+    // 1 -> 2: contact pages known from earlier versions' known companies,
+    // with no field read: an address alone is no company.
+    "CREATE TABLE known_pages (portal BLOB NOT NULL, page BLOB NOT NULL,"
+    "  PRIMARY KEY (portal, page)) WITHOUT ROWID;"
+    // How many companies hold each character and each bigram (GramKey), so
+    // that a count of a one- or two-character text reads one row. Filled
+    // from the companies by the step itself (FillGramCounts).
+    "CREATE TABLE gram_counts (gram INTEGER PRIMARY KEY, companies INTEGER NOT NULL);",
 };
+// The step after which FillGramCounts fills gram_counts.
+constexpr int kGramCountsVersion = 2;
 constexpr int kMigrationCount = sizeof(kMigrations) / sizeof(kMigrations[0]);
 static_assert(kMigrationCount == CompanyDirectory::kSchemaVersion);
 static_assert(kApplicationId == 1364608067);
-
-constexpr const char* kCompanyColumns =
-    "c.id, c.company_name, c.contact, c.phone, c.mobile, c.fax, c.web_site, c.member_code,"
-    " c.post_code, c.address, c.region, c.first_seen, c.last_seen, c.reads";
-
-// The fields the text search looks in, by record field.
-constexpr int kSearchFields[] = {0, 1, 2, 3, 4, 8};
-
-// The fields the search looks in, joined by the field break. The full-text
-// table reads a NUL as the end of the text in some of its checks, so a NUL
-// is indexed as kNulStandIn (queries with either are answered from the rows).
-std::string SearchText(const CompanyRecord& record) {
-  std::string text;
-  for (int field : kSearchFields) {
-    if (field != kSearchFields[0]) text += kFieldBreak;
-    text += record.Field(field);
-  }
-  std::replace(text.begin(), text.end(), '\0', kNulStandIn);
-  return text;
-}
-
-// FNV-1a with a final mix; the stored keys depend on it, so it never changes.
-std::int64_t MergeKey(std::string_view name_key, std::string_view phone_key) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  auto add = [&hash](std::string_view bytes) {
-    for (unsigned char c : bytes) {
-      hash ^= c;
-      hash *= 0x100000001b3ULL;
-    }
-  };
-  add(name_key);
-  add(std::string_view("\0", 1));
-  add(phone_key);
-  hash ^= hash >> 33;
-  hash *= 0xff51afd7ed558ccdULL;
-  hash ^= hash >> 33;
-  return static_cast<std::int64_t>(hash);
-}
-
-DirectoryCompany CompanyFromRow(const SqliteStatement& row) {
-  DirectoryCompany company;
-  company.id = row.Int(0);
-  for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
-    company.record.Field(field) = row.Bytes(1 + field);
-  }
-  company.region = row.Bytes(10);
-  company.first_seen = row.Int(11);
-  company.last_seen = row.Int(12);
-  company.reads = row.Int(13);
-  return company;
-}
 
 void GbkContains(sqlite3_context* context, int /*count*/, sqlite3_value** values) {
   auto view = [](sqlite3_value* value) {
@@ -161,6 +121,20 @@ std::string MatchExpression(std::string_view text) {
   expression += '"';
   if (SplitCharacters(text).size() == 1) expression += '*';
   return expression;
+}
+
+// A character's bytes as a number: its one byte, else lead * 256 + trail.
+std::int64_t CharacterCode(std::string_view character) {
+  std::int64_t code = 0;
+  for (unsigned char byte : character) code = code << 8 | byte;
+  return code;
+}
+
+// The key of gram_counts: a character alone (`second` empty) or a bigram.
+// A second character is never code 0 (a NUL is indexed as kNulStandIn), so
+// the two kinds never meet.
+std::int64_t GramKey(std::string_view first, std::string_view second) {
+  return CharacterCode(first) << 16 | CharacterCode(second);
 }
 
 enum class FileVerdict { kOurs, kFresh, kForeign, kNewer };
@@ -234,24 +208,31 @@ void RenameOrThrow(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-struct CompanyDirectory::Statements {
-  SqliteStatement find_source;      // portal, address, keyword -> id, company, seen
-  SqliteStatement find_page;        // portal, address -> company
-  SqliteStatement find_merge_key;   // key -> company
-  SqliteStatement read_company;     // id -> the company's columns
-  SqliteStatement insert_company;   // nine fields, region, seen
-  SqliteStatement update_company;   // nine fields, region, first, last, id
-  SqliteStatement index_company;    // id, search fields
-  SqliteStatement unindex_company;  // id, search fields as indexed
-  SqliteStatement insert_source;    // company, portal, keyword, page, seen, nine fields, as_company
-  SqliteStatement update_source;    // seen, nine fields, id
-  SqliteStatement detach_sources;   // the company's fields, company
-  SqliteStatement read_sources;     // company -> its sources as read
-  SqliteStatement insert_merge_key;  // key, company
-  SqliteStatement company_portals;   // id -> portals
-  SqliteStatement company_keywords;  // id -> keywords
-  SqliteStatement first_seen;        // id -> first_seen
-};
+// The fields the search looks in, joined by the field break. The full-text
+// table reads a NUL as the end of the text in some of its checks, so a NUL
+// is indexed as kNulStandIn (queries with either are answered from the rows).
+std::string SearchText(const CompanyRecord& record) {
+  std::string text;
+  for (int field : kSearchFields) {
+    if (field != kSearchFields[0]) text += kFieldBreak;
+    text += record.Field(field);
+  }
+  std::replace(text.begin(), text.end(), '\0', kNulStandIn);
+  return text;
+}
+
+DirectoryCompany CompanyFromRow(const SqliteStatement& row) {
+  DirectoryCompany company;
+  company.id = row.Int(0);
+  for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
+    company.record.Field(field) = row.Bytes(1 + field);
+  }
+  company.region = row.Bytes(10);
+  company.first_seen = row.Int(11);
+  company.last_seen = row.Int(12);
+  company.reads = row.Int(13);
+  return company;
+}
 
 CompanyDirectory::CompanyDirectory(const std::string& path) {
   if (io::FileExists(path)) {
@@ -298,15 +279,41 @@ void CompanyDirectory::Open(const std::string& path) {
   Migrate();
 
   auto s = std::make_unique<Statements>();
-  s->find_source = db_->Prepare(
-      "SELECT id, company, seen FROM sources"
-      " WHERE portal = ?1 AND page = ?2 AND keyword = ?3 AND page <> x''");
   s->find_page = db_->Prepare(
       "SELECT company FROM sources WHERE portal = ?1 AND page = ?2 AND page <> x''"
       " LIMIT 1");
-  s->find_merge_key = db_->Prepare("SELECT company FROM merge_keys WHERE key = ?1 LIMIT 1");
   s->read_company =
       db_->Prepare(std::string("SELECT ") + kCompanyColumns + " FROM companies c WHERE c.id = ?1");
+  s->read_sources = db_->Prepare(
+      "SELECT s.portal, s.keyword, s.page, s.seen,"
+      " CASE WHEN s.as_company THEN c.company_name ELSE s.company_name END,"
+      " CASE WHEN s.as_company THEN c.contact ELSE s.contact END,"
+      " CASE WHEN s.as_company THEN c.phone ELSE s.phone END,"
+      " CASE WHEN s.as_company THEN c.mobile ELSE s.mobile END,"
+      " CASE WHEN s.as_company THEN c.fax ELSE s.fax END,"
+      " CASE WHEN s.as_company THEN c.web_site ELSE s.web_site END,"
+      " CASE WHEN s.as_company THEN c.member_code ELSE s.member_code END,"
+      " CASE WHEN s.as_company THEN c.post_code ELSE s.post_code END,"
+      " CASE WHEN s.as_company THEN c.address ELSE s.address END"
+      " FROM sources s JOIN companies c ON c.id = s.company WHERE s.company = ?1 ORDER BY s.id");
+  s->company_portals = db_->Prepare(
+      "SELECT portal FROM sources WHERE company = ?1 GROUP BY portal ORDER BY min(id)");
+  s->company_keywords = db_->Prepare(
+      "SELECT keyword FROM sources WHERE company = ?1 GROUP BY keyword ORDER BY min(id)");
+  s->first_seen = db_->Prepare("SELECT first_seen FROM companies WHERE id = ?1");
+  s->find_known_page = db_->Prepare("SELECT 1 FROM known_pages WHERE portal = ?1 AND page = ?2");
+  statements_ = std::move(s);
+}
+
+void CompanyDirectory::PrepareWriteStatements() {
+  // Prepared at the first write: a program that only reads (a count on the
+  // command line) starts without them.
+  if (write_statements_ready_) return;
+  Statements* s = statements_.get();
+  s->find_source = db_->Prepare(
+      "SELECT id, company, seen FROM sources"
+      " WHERE portal = ?1 AND page = ?2 AND keyword = ?3 AND page <> x''");
+  s->find_merge_key = db_->Prepare("SELECT company FROM merge_keys WHERE key = ?1 LIMIT 1");
   s->insert_company = db_->Prepare(
       "INSERT INTO companies (company_name, contact, phone, mobile, fax, web_site, member_code,"
       " post_code, address, region, first_seen, last_seen, reads)"
@@ -327,30 +334,15 @@ void CompanyDirectory::Open(const std::string& path) {
       "UPDATE sources SET as_company = 0, company_name = ?1, contact = ?2, phone = ?3,"
       " mobile = ?4, fax = ?5, web_site = ?6, member_code = ?7, post_code = ?8, address = ?9"
       " WHERE company = ?10 AND as_company = 1");
-  s->read_sources = db_->Prepare(
-      "SELECT s.portal, s.keyword, s.page, s.seen,"
-      " CASE WHEN s.as_company THEN c.company_name ELSE s.company_name END,"
-      " CASE WHEN s.as_company THEN c.contact ELSE s.contact END,"
-      " CASE WHEN s.as_company THEN c.phone ELSE s.phone END,"
-      " CASE WHEN s.as_company THEN c.mobile ELSE s.mobile END,"
-      " CASE WHEN s.as_company THEN c.fax ELSE s.fax END,"
-      " CASE WHEN s.as_company THEN c.web_site ELSE s.web_site END,"
-      " CASE WHEN s.as_company THEN c.member_code ELSE s.member_code END,"
-      " CASE WHEN s.as_company THEN c.post_code ELSE s.post_code END,"
-      " CASE WHEN s.as_company THEN c.address ELSE s.address END"
-      " FROM sources s JOIN companies c ON c.id = s.company WHERE s.company = ?1 ORDER BY s.id");
   s->update_source = db_->Prepare(
       "UPDATE sources SET seen = ?1, company_name = ?2, contact = ?3, phone = ?4, mobile = ?5,"
       " fax = ?6, web_site = ?7, member_code = ?8, post_code = ?9, address = ?10, as_company = 0"
       " WHERE id = ?11");
   s->insert_merge_key =
       db_->Prepare("INSERT OR IGNORE INTO merge_keys (key, company) VALUES (?1, ?2)");
-  s->company_portals = db_->Prepare(
-      "SELECT portal FROM sources WHERE company = ?1 GROUP BY portal ORDER BY min(id)");
-  s->company_keywords = db_->Prepare(
-      "SELECT keyword FROM sources WHERE company = ?1 GROUP BY keyword ORDER BY min(id)");
-  s->first_seen = db_->Prepare("SELECT first_seen FROM companies WHERE id = ?1");
-  statements_ = std::move(s);
+  s->insert_known_page =
+      db_->Prepare("INSERT OR IGNORE INTO known_pages (portal, page) VALUES (?1, ?2)");
+  write_statements_ready_ = true;
 }
 
 void CompanyDirectory::Migrate() {
@@ -359,27 +351,55 @@ void CompanyDirectory::Migrate() {
     SqliteTransaction transaction(*db_);
     db_->Execute(kMigrations[version]);
     ++version;
+    if (version == kGramCountsVersion) FillGramCounts();
     db_->SetUserVersion(version);
     transaction.Commit();
   }
 }
 
-std::string CompanyDirectory::RegionOf(const CompanyRecord& record, const PhoneInfo* phone,
-                                       const PhoneInfo* mobile) {
-  PhoneInfo read;
-  if (!record.phone.empty()) {
-    if (phone == nullptr) phone = &(read = phones_.Read(record.phone));
-    if (!phone->place.empty()) return phone->place;
+void CompanyDirectory::FillGramCounts() {
+  SqliteStatement rows =
+      db_->Prepare("SELECT company_name, contact, phone, mobile, fax, address FROM companies");
+  CompanyRecord record;
+  while (rows.Step()) {
+    for (int i = 0; i < 6; ++i) record.Field(kSearchFields[i]) = rows.Bytes(i);
+    CountGrams(SearchText(record), 1);
   }
-  if (!record.mobile.empty()) {
-    if (mobile == nullptr) mobile = &(read = phones_.Read(record.mobile));
-    if (!mobile->place.empty()) return mobile->place;
-  }
-  return {};
+  FlushGramCounts();
 }
 
-std::vector<PhoneInfo> CompanyDirectory::PhonesOf(const CompanyRecord& record) {
-  return {phones_.Read(record.phone), phones_.Read(record.mobile), phones_.Read(record.fax)};
+void CompanyDirectory::CountGrams(std::string_view search_text, std::int64_t change) {
+  const std::uint64_t text = ++counted_texts_;
+  auto count = [this, text, change](std::int64_t key) {
+    GramChanges::Change& gram = gram_changes_.At(key);
+    // Companies, not places: a company counts once for a gram it holds twice.
+    if (gram.text != text) {
+      gram.text = text;
+      gram.change += change;
+    }
+  };
+  ForEachIndexGram(search_text, [&count](std::string_view gram) {
+    const std::size_t first = text::CharLength(gram, 0);
+    count(GramKey(gram.substr(0, first), {}));
+    count(GramKey(gram.substr(0, first), gram.substr(first)));
+  });
+  // A large import of strangers' text may hold very many grams.
+  constexpr std::size_t kMostChangesHeld = 1 << 20;
+  if (gram_changes_.size() > kMostChangesHeld) FlushGramCounts();
+}
+
+void CompanyDirectory::FlushGramCounts() {
+  if (gram_changes_.empty()) return;
+  SqliteStatement add = db_->Prepare(
+      "INSERT INTO gram_counts (gram, companies) VALUES (?1, ?2)"
+      " ON CONFLICT (gram) DO UPDATE SET companies = companies + excluded.companies");
+  gram_changes_.ForEach([&add](std::int64_t key, const GramChanges::Change& gram) {
+    if (gram.change == 0) return;
+    add.BindInt(1, key).BindInt(2, gram.change);
+    add.Run();
+    add.Reset();
+  });
+  gram_changes_.clear();
 }
 
 void CompanyDirectory::BeginBatch() {
@@ -392,6 +412,7 @@ void CompanyDirectory::BeginBatch() {
 }
 
 void CompanyDirectory::CommitBatch() {
+  FlushGramCounts();
   db_->Execute("COMMIT");
   in_batch_ = false;
   // A big batch leaves a write-ahead log as large as what it wrote; once its
@@ -401,191 +422,37 @@ void CompanyDirectory::CommitBatch() {
 
 void CompanyDirectory::RollbackBatch() {
   in_batch_ = false;
+  gram_changes_.clear();
   // After a failed statement SQLite may already have rolled back.
   sqlite3_exec(db_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-AddResult CompanyDirectory::AddSource(const SourceRow& source) {
-  if (in_batch_) return AddSourceInTransaction(source);
-  SqliteTransaction transaction(*db_);
-  AddResult result = AddSourceInTransaction(source);
-  transaction.Commit();
-  return result;
-}
-
-void CompanyDirectory::AddSources(const std::vector<SourceRow>& sources, bool replay) {
-  if (sources.empty()) return;
-  if (in_batch_) throw Error("directory database: a batch is open");
-  Statements& s = *statements_;
-  SqliteTransaction transaction(*db_);
-  for (const SourceRow& source : sources) {
-    if (replay && !source.contact_address.empty()) {
-      s.find_source.BindBytes(1, source.portal)
-          .BindBytes(2, source.contact_address)
-          .BindBytes(3, source.keyword);
-      const bool kept = s.find_source.Step();
-      s.find_source.Reset();
-      if (kept) continue;
-    }
-    AddSourceInTransaction(source);
-  }
-  transaction.Commit();
-}
-
-AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source) {
-  Statements& s = *statements_;
-  const CompanyRecord& record = source.record;
-  AddResult result;
-
-  // Rule 1: the same portal's same contact page.
-  std::int64_t same_source = 0;
-  std::int64_t same_source_seen = 0;
-  if (!source.contact_address.empty()) {
-    s.find_source.BindBytes(1, source.portal)
-        .BindBytes(2, source.contact_address)
-        .BindBytes(3, source.keyword);
-    if (s.find_source.Step()) {
-      same_source = s.find_source.Int(0);
-      result.company = s.find_source.Int(1);
-      same_source_seen = s.find_source.Int(2);
-    }
-    s.find_source.Reset();
-    if (result.company == 0) {
-      s.find_page.BindBytes(1, source.portal).BindBytes(2, source.contact_address);
-      if (s.find_page.Step()) result.company = s.find_page.Int(0);
-      s.find_page.Reset();
-    }
-  }
-
-  // Rule 2: the same name and a shared number; never for a row without a name.
-  // Each number is read once, for the merge and for the region.
-  PhoneInfo numbers[3];
-  const std::string* texts[3] = {&record.phone, &record.mobile, &record.fax};
-  for (int i = 0; i < 3; ++i) {
-    if (!texts[i]->empty()) numbers[i] = phones_.Read(*texts[i]);
-  }
-  const std::string name_key = CompanyNameKey(record.company_name);
-  std::vector<std::int64_t> merge_keys;
-  if (!name_key.empty()) {
-    for (int i = 0; i < 3; ++i) {
-      if (texts[i]->empty()) continue;
-      const std::string phone_key = PhoneMergeKey(numbers[i], *texts[i]);
-      if (phone_key.empty()) continue;
-      const std::int64_t key = MergeKey(name_key, phone_key);
-      if (std::find(merge_keys.begin(), merge_keys.end(), key) == merge_keys.end()) {
-        merge_keys.push_back(key);
-      }
-    }
-  }
-  for (std::size_t i = 0; result.company == 0 && i < merge_keys.size(); ++i) {
-    s.find_merge_key.BindInt(1, merge_keys[i]);
-    if (s.find_merge_key.Step()) result.company = s.find_merge_key.Int(0);
-    s.find_merge_key.Reset();
-  }
-
-  auto bind_search_fields = [](SqliteStatement& statement, std::int64_t id,
-                               const CompanyRecord& fields) {
-    statement.BindInt(1, id).BindBytes(2, SearchText(fields));
-  };
-
-  if (result.company == 0) {
-    s.insert_company.BindInt(11, source.seen);
-    for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
-      s.insert_company.BindBytes(1 + field, record.Field(field));
-    }
-    s.insert_company.BindBytes(10, RegionOf(record, &numbers[0], &numbers[1]));
-    s.insert_company.Run();
-    result.company = db_->LastInsertId();
-    result.new_company = true;
-    bind_search_fields(s.index_company, result.company, record);
-    s.index_company.Run();
-  } else {
-    s.read_company.BindInt(1, result.company);
-    if (!s.read_company.Step()) {
-      s.read_company.Reset();
-      throw Error("directory database: a source names a company that is missing");
-    }
-    const DirectoryCompany old = CompanyFromRow(s.read_company);
-    s.read_company.Reset();
-    // The newest non-empty value of each field; an older read (a replay)
-    // only fills what is empty.
-    const bool newest = source.seen >= old.last_seen;
-    CompanyRecord merged = old.record;
-    for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
-      const std::string& value = record.Field(field);
-      if (!value.empty() && (newest || merged.Field(field).empty())) merged.Field(field) = value;
-    }
-    if (merged != old.record) {
-      // The read that still shares the company's fields keeps them as read.
-      for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
-        s.detach_sources.BindBytes(1 + field, old.record.Field(field));
-      }
-      s.detach_sources.BindInt(10, result.company);
-      s.detach_sources.Run();
-    }
-    for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
-      s.update_company.BindBytes(1 + field, merged.Field(field));
-    }
-    const bool same_numbers =
-        merged.phone == old.record.phone && merged.mobile == old.record.mobile;
-    s.update_company.BindBytes(10, same_numbers ? old.region : RegionOf(merged, nullptr, nullptr));
-    s.update_company.BindInt(11, std::min(old.first_seen, source.seen));
-    s.update_company.BindInt(12, std::max(old.last_seen, source.seen));
-    s.update_company.BindInt(13, result.company);
-    s.update_company.Run();
-    bool search_fields_changed = false;
-    for (int field : kSearchFields) {
-      if (merged.Field(field) != old.record.Field(field)) search_fields_changed = true;
-    }
-    if (search_fields_changed) {
-      bind_search_fields(s.unindex_company, result.company, old.record);
-      s.unindex_company.Run();
-      bind_search_fields(s.index_company, result.company, merged);
-      s.index_company.Run();
-    }
-  }
-
-  if (same_source != 0) {
-    if (source.seen >= same_source_seen) {
-      s.update_source.BindInt(1, source.seen);
-      for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
-        s.update_source.BindBytes(2 + field, record.Field(field));
-      }
-      s.update_source.BindInt(11, same_source);
-      s.update_source.Run();
-    }
-  } else {
-    s.insert_source.BindInt(1, result.company)
-        .BindBytes(2, source.portal)
-        .BindBytes(3, source.keyword)
-        .BindBytes(4, source.contact_address)
-        .BindInt(5, source.seen);
-    // A company's first read is the company: its fields stay there alone.
-    for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
-      if (result.new_company) {
-        s.insert_source.BindNull(6 + field);
-      } else {
-        s.insert_source.BindBytes(6 + field, record.Field(field));
-      }
-    }
-    s.insert_source.BindInt(15, result.new_company ? 1 : 0);
-    s.insert_source.Run();
-  }
-
-  for (std::int64_t key : merge_keys) {
-    s.insert_merge_key.BindInt(1, key).BindInt(2, result.company);
-    s.insert_merge_key.Run();
-  }
-  return result;
 }
 
 bool CompanyDirectory::ContainsContactAddress(std::string_view portal, std::string_view address) {
   if (address.empty()) return false;
   Statements& s = *statements_;
   s.find_page.BindBytes(1, portal).BindBytes(2, address);
-  const bool found = s.find_page.Step();
+  bool found = s.find_page.Step();
   s.find_page.Reset();
+  if (!found) {
+    s.find_known_page.BindBytes(1, portal).BindBytes(2, address);
+    found = s.find_known_page.Step();
+    s.find_known_page.Reset();
+  }
   return found;
+}
+
+void CompanyDirectory::AddKnownPages(
+    const std::vector<std::pair<std::string, std::string>>& portal_addresses) {
+  if (in_batch_) throw Error("directory database: a batch is open");
+  PrepareWriteStatements();
+  Statements& s = *statements_;
+  SqliteTransaction transaction(*db_);
+  for (const auto& [portal, address] : portal_addresses) {
+    if (address.empty()) continue;
+    s.insert_known_page.BindBytes(1, portal).BindBytes(2, address);
+    s.insert_known_page.Run();
+  }
+  transaction.Commit();
 }
 
 std::vector<std::int64_t> CompanyDirectory::TextMatches(const std::string& text, bool count_only,
@@ -635,6 +502,16 @@ std::vector<std::int64_t> CompanyDirectory::InFirstSeenOrder(std::vector<std::in
 std::int64_t CompanyDirectory::CountMatching(const DirectoryFilter& filter) {
   if (!filter.text.empty()) {
     if (!filter.HasConditions()) {
+      // One or two characters: one gram, whose count is kept.
+      const std::vector<std::string> grams = QueryGrams(filter.text);
+      if (grams.size() == 1 && IndexCanAnswer(filter.text)) {
+        const std::string_view gram = grams[0];
+        const std::size_t first = text::CharLength(gram, 0);
+        SqliteStatement statement =
+            db_->Prepare("SELECT companies FROM gram_counts WHERE gram = ?1");
+        statement.BindInt(1, GramKey(gram.substr(0, first), gram.substr(first)));
+        return statement.Step() ? statement.Int(0) : 0;
+      }
       std::int64_t count = 0;
       TextMatches(filter.text, /*count_only=*/true, &count);
       return count;

@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "directory/gram_changes.h"
 #include "directory/phone_number.h"
 #include "results/company_record.h"
 
@@ -90,7 +91,7 @@ struct DirectoryStats {
 class CompanyDirectory {
  public:
   static constexpr const char* kFileName = "directory.db";
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
   // Opens or creates the directory at `path`. A file there that is no
   // directory of this program is renamed to "<path>.unreadable-<time>" first.
@@ -119,8 +120,14 @@ class CompanyDirectory {
   void CommitBatch();
   void RollbackBatch();
 
-  // True when a source of `portal` read the contact page `address`.
+  // True when a source of `portal` read the contact page `address`, or the
+  // page is one of AddKnownPages'.
   bool ContainsContactAddress(std::string_view portal, std::string_view address);
+  // Contact pages (portal, address) known to have given a row, with nothing
+  // else known of them (earlier versions kept no more): they make no company,
+  // only ContainsContactAddress answers for them. In one transaction; an
+  // address given again is kept once.
+  void AddKnownPages(const std::vector<std::pair<std::string, std::string>>& portal_addresses);
 
   std::int64_t CountMatching(const DirectoryFilter& filter);
   // The ids of the matching companies in first-seen order, for a table that
@@ -158,6 +165,7 @@ class CompanyDirectory {
   struct Statements;
 
   void Open(const std::string& path);
+  void PrepareWriteStatements();
   void Migrate();
   // The place of the telephone, else of the mobile; `phone` and `mobile` are
   // what was read of them already, or null.
@@ -170,9 +178,21 @@ class CompanyDirectory {
 
   std::unique_ptr<SqliteDatabase> db_;
   std::unique_ptr<Statements> statements_;
-  PhoneReader phones_;
+  // Made at the first number read, by company_merge.cc alone: a program that
+  // only reads the directory then links no phone library.
+  PhoneReader& Phones();
+  std::unique_ptr<PhoneReader, void (*)(PhoneReader*)> phones_{nullptr, nullptr};
+
+  // The companies holding each gram, kept with the search index: changes
+  // are gathered here and written before the transaction commits.
+  void FillGramCounts();
+  void CountGrams(std::string_view search_text, std::int64_t change);
+  void FlushGramCounts();
+  GramChanges gram_changes_;
+  std::uint64_t counted_texts_ = 0;
   std::string set_aside_path_;
   bool in_batch_ = false;
+  bool write_statements_ready_ = false;
 };
 
 }  // namespace quorvana::directory

@@ -199,8 +199,13 @@ PhoneInfo PhoneReader::Read(std::string_view gbk_text) {
     // A number of the one region of +86 is valid exactly when its type is known.
     answer.valid = type != PhoneNumberUtil::UNKNOWN;
     if (answer.valid) {
+      // As the whole parse asks, without asking the type again: a valid
+      // number of a type with no place (a shared-cost or service number) is
+      // named by its country, not by the area its digits look like.
       answer.place =
-          text::Utf8ToGbk(impl_->geocoder.GetDescriptionForValidNumber(number, impl_->chinese));
+          text::Utf8ToGbk(impl_->util.IsNumberGeographical(type, 86)
+                              ? impl_->geocoder.GetDescriptionForValidNumber(number, impl_->chinese)
+                              : impl_->geocoder.GetDescriptionForNumber(number, impl_->chinese));
     }
     found = impl_->shapes.emplace(std::move(shape), std::move(answer)).first;
   }
@@ -223,30 +228,6 @@ std::string PhoneMergeKey(const PhoneInfo& info, std::string_view gbk_text) {
     pos += length;
   }
   return digits;
-}
-
-std::string ProvinceOf(std::string_view gbk_place) {
-  const std::string place = text::GbkToUtf8(gbk_place);
-  // The geocoder names the autonomous regions short, with no mark after them
-  // ("广西桂林市"): without this the whole place would pass for a province.
-  static constexpr std::pair<std::string_view, std::string_view> kRegions[] = {
-      {"内蒙古", "内蒙古自治区"},
-      {"广西", "广西壮族自治区"},
-      {"宁夏", "宁夏回族自治区"},
-      {"新疆", "新疆维吾尔自治区"},
-      {"西藏", "西藏自治区"}};
-  for (const auto& [short_name, full_name] : kRegions) {
-    if (place.starts_with(short_name)) return text::Utf8ToGbk(full_name);
-  }
-  std::size_t end = std::string::npos;
-  for (const char* mark : {"特别行政区", "自治区", "省", "市"}) {
-    std::size_t at = place.find(mark);
-    if (at != std::string::npos) {
-      at += std::string_view(mark).size();
-      if (end == std::string::npos || at < end) end = at;
-    }
-  }
-  return text::Utf8ToGbk(place.substr(0, end));
 }
 
 }  // namespace quorvana::directory

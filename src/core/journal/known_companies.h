@@ -30,6 +30,14 @@ class KnownCompanies {
   // Remembers the address and appends it to the file, once. Throws Error.
   void Add(std::string_view portal, std::string_view address);
   std::size_t size() const { return known_.size(); }
+  // Calls `known(portal, address)` for each address read or added, in no order.
+  template <typename Function>
+  void ForEach(Function known) const {
+    for (const std::string& key : known_) {
+      const std::size_t tab = key.find('\t');
+      known(std::string_view(key).substr(0, tab), std::string_view(key).substr(tab + 1));
+    }
+  }
 
  private:
   static std::string Key(std::string_view portal, std::string_view address);

@@ -1,13 +1,17 @@
 #include "session/crawl_session.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "crawl/search_bar_settings.h"
+#include "io/error.h"
+#include "io/text_file.h"
 #include "portals/portal_profile.h"
 #include "results/list_export.h"
 #include "settings/settings_file.h"
@@ -45,12 +49,15 @@ CrawlSession::CrawlSession(PageHost& page_host, CrawlTimerFactory& timers, Searc
     journal_ = std::make_unique<CrawlJournal>(setup_.data_folder + CrawlJournal::kFileName,
                                               setup_.journal_sync);
     known_ = std::make_unique<KnownCompanies>(setup_.data_folder + KnownCompanies::kFileName);
+    bool known_read = true;
     try {
       known_->Load();
     } catch (const std::exception& e) {
+      known_read = false;
       if (setup_.on_journal_error) setup_.on_journal_error(e.what());
     }
     OpenDirectory();
+    if (known_read) TakeInKnownCompanies();
     // First listener and observer: a row is journaled before anyone shows it.
     // The known companies are written only while there is no directory.
     recorder_ = std::make_unique<JournalRecorder>(
@@ -90,12 +97,35 @@ void CrawlSession::OpenDirectory() {
       TellDirectoryError(path + " was no company directory of this program; it was moved to " +
                          directory_->set_aside_path());
     }
-    // The known companies of earlier crawls stay in their file, read but no
-    // longer written: an address alone would be a company without a field,
-    // an empty line in every list the directory exports.
   } catch (const std::exception& e) {
     // The crawl goes on with the known companies as before.
     directory_.reset();
+    TellDirectoryError(e.what());
+  }
+}
+
+void CrawlSession::TakeInKnownCompanies() {
+  const std::string path = setup_.data_folder + KnownCompanies::kFileName;
+  if (!directory_ || !io::FileExists(path)) return;
+  try {
+    // Addresses alone, not companies: a company without a field would be an
+    // empty line in every list the directory exports.
+    std::vector<std::pair<std::string, std::string>> pages;
+    pages.reserve(known_->size());
+    known_->ForEach([&pages](std::string_view portal, std::string_view address) {
+      pages.emplace_back(portal, address);
+    });
+    directory_->AddKnownPages(pages);
+    // Renamed, not deleted: the addresses stay at hand should the directory
+    // ever be set aside. A kill before the rename takes the file in again,
+    // which adds nothing twice.
+    std::string taken = path + ".taken";
+    for (int n = 2; io::FileExists(taken); ++n) taken = path + ".taken-" + std::to_string(n);
+    if (std::rename(path.c_str(), taken.c_str()) != 0) ThrowIoError(errno);
+    // The directory answers for them from now on.
+    known_ = std::make_unique<KnownCompanies>(path);
+  } catch (const std::exception& e) {
+    // The file is still read at the next start, and answers this session.
     TellDirectoryError(e.what());
   }
 }

@@ -152,6 +152,9 @@ class CrawlSession {
 
  private:
   void OpenDirectory();
+  // Moves the addresses of "known-companies.txt" into the directory, once:
+  // the file is renamed "known-companies.txt.taken" after.
+  void TakeInKnownCompanies();
   void TellDirectoryError(const std::string& message) const;
 
   const CrawlSessionSetup setup_;

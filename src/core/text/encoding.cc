@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -144,6 +145,8 @@ struct Cp936Tables {
   std::array<std::uint16_t, 128> from_single{};
 };
 
+std::atomic<bool> tables_built{false};
+
 const Cp936Tables& Tables() {
   static const Cp936Tables tables = [] {
     Cp936Tables t;
@@ -201,6 +204,7 @@ const Cp936Tables& Tables() {
         t.from_single[byte - 0x80] = static_cast<std::uint16_t>(d.cp);
       }
     }
+    tables_built.store(true, std::memory_order_release);
     return t;
   }();
   return tables;
@@ -208,8 +212,12 @@ const Cp936Tables& Tables() {
 
 }  // namespace
 
-std::string Utf8ToGbk(std::string_view utf8) {
-  const Cp936Tables& t = Tables();
+namespace {
+
+// The conversion loop, with `code_of` giving a basic-plane character's GBK
+// code as the tables hold it (0: none).
+template <typename CodeOf>
+std::string Utf8ToGbkWith(std::string_view utf8, CodeOf code_of) {
   std::string out;
   out.reserve(utf8.size());
   std::size_t pos = 0;
@@ -222,7 +230,7 @@ std::string Utf8ToGbk(std::string_view utf8) {
       continue;
     }
     const Decoded d = DecodeUtf8(utf8, pos);
-    const std::uint16_t code = d.length != 0 && d.cp < 0x10000 ? t.from_unicode[d.cp] : 0;
+    const std::uint16_t code = d.length != 0 && d.cp < 0x10000 ? code_of(d.cp) : 0;
     if (code == 0) {
       out.push_back('?');
       pos += Utf8SequenceLength(utf8, pos);
@@ -233,6 +241,37 @@ std::string Utf8ToGbk(std::string_view utf8) {
     }
   }
   return out;
+}
+
+// Short conversions left to make through iconv before the tables are built.
+std::atomic<int> short_conversions_left{16};
+
+}  // namespace
+
+std::string Utf8ToGbk(std::string_view utf8) {
+  // A few characters (a search on the command line) are asked of iconv one
+  // by one: building the tables costs more than the rest of such a run. A
+  // program that converts more builds them all the same.
+  constexpr std::size_t kShort = 64;
+  if (utf8.size() <= kShort && !tables_built.load(std::memory_order_acquire) &&
+      short_conversions_left.fetch_sub(1, std::memory_order_relaxed) > 0) {
+    return Utf8ToGbkByIconv(utf8);
+  }
+  const Cp936Tables& t = Tables();
+  return Utf8ToGbkWith(utf8, [&t](char32_t cp) { return t.from_unicode[cp]; });
+}
+
+std::string Utf8ToGbkByIconv(std::string_view utf8) {
+  Converter to_gbk("CP936", "UTF-8");
+  return Utf8ToGbkWith(utf8, [&to_gbk](char32_t cp) -> std::uint16_t {
+    std::string one;
+    AppendUtf8(one, cp);
+    const std::string gbk = to_gbk.One(one);
+    if (gbk.size() == 1) return static_cast<unsigned char>(gbk[0]);
+    if (gbk.size() != 2) return 0;
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(gbk[0]) << 8 |
+                                      static_cast<unsigned char>(gbk[1]));
+  });
 }
 
 std::string Utf8LiteralToGbk(std::string_view utf8) {

@@ -14,4 +14,9 @@ namespace quorvana::text {
 std::string Utf8ToGbk(std::string_view utf8);
 std::string GbkToUtf8(std::string_view gbk);
 
+// Utf8ToGbk through iconv character by character, without building the
+// tables: the same bytes, which Utf8ToGbk gives this way for its first few
+// short texts.
+std::string Utf8ToGbkByIconv(std::string_view utf8);
+
 }  // namespace quorvana::text

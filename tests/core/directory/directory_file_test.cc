@@ -111,6 +111,60 @@ TEST(DirectoryFile, ANewerProgramsDirectoryIsRefusedAndLeftAlone) {
   EXPECT_EQ(FilesIn(dir.path()).front(), "directory.db");
 }
 
+// A directory written by the first schema opens, is migrated in place and
+// keeps its companies, their reads and its search index.
+TEST(DirectoryFile, AFirstSchemaDirectoryIsMigratedAndKeepsItsCompanies) {
+  quorvana::testing::TempDir dir;
+  const std::string path = dir.File("directory.db");
+  {
+    SqliteDatabase raw(path);
+    raw.Execute(io::ReadWholeFile(QUORVANA_TEST_DATA "/directory_v1.sql").c_str());
+    ASSERT_EQ(raw.UserVersion(), 1);
+  }
+  {
+    CompanyDirectory directory(path);
+    EXPECT_EQ(directory.set_aside_path(), "");
+    EXPECT_EQ(directory.CountMatching({}), 2);
+    EXPECT_EQ(directory.CountMatching({.text = Gbk("机械")}), 1);
+    EXPECT_EQ(directory.CountMatching({.text = Gbk("东")}), 1);
+    EXPECT_EQ(directory.ReadSources(1).size(), 1u);
+    EXPECT_EQ(directory.ReadCompany(2).region, Gbk("广东省东莞市"));
+    // The second schema's part works on the migrated file.
+    directory.AddKnownPages({{Gbk("阿里巴巴"), "http://c.test/k"}});
+    EXPECT_TRUE(directory.ContainsContactAddress(Gbk("阿里巴巴"), "http://c.test/k"));
+    // Merging still finds the first schema's keys.
+    const AddResult again = directory.AddSource(
+        MakeRow({.name = "甲机械有限公司", .phone = "0755-12345678", .contact = "张三"}));
+    EXPECT_EQ(again.company, 1);
+    EXPECT_FALSE(again.new_company);
+    EXPECT_EQ(directory.CheckIntegrity(), "");
+  }
+  SqliteDatabase raw(path);
+  EXPECT_EQ(raw.UserVersion(), CompanyDirectory::kSchemaVersion);
+}
+
+// Known pages answer "is it known" on their own portal only, and make no
+// company, read or search hit.
+TEST(DirectoryFile, KnownPagesAreKnownButMakeNoCompany) {
+  quorvana::testing::TempDir dir;
+  CompanyDirectory directory(dir.File("directory.db"));
+  directory.AddKnownPages({{Gbk("阿里巴巴"), "http://c.test/a"},
+                           {Gbk("阿里巴巴"), "http://c.test/a"},
+                           {Gbk("慧聪中国"), "http://c.test/b"},
+                           {Gbk("慧聪中国"), ""}});
+  EXPECT_TRUE(directory.ContainsContactAddress(Gbk("阿里巴巴"), "http://c.test/a"));
+  EXPECT_TRUE(directory.ContainsContactAddress(Gbk("慧聪中国"), "http://c.test/b"));
+  EXPECT_FALSE(directory.ContainsContactAddress(Gbk("慧聪中国"), "http://c.test/a"));
+  EXPECT_FALSE(directory.ContainsContactAddress(Gbk("慧聪中国"), ""));
+  EXPECT_EQ(directory.CountMatching({}), 0);
+  EXPECT_EQ(directory.CountMatching({.text = "c.test"}), 0);
+  EXPECT_EQ(directory.Stats().sources, 0);
+  // A crawl that reads the page later makes its company as any read does.
+  EXPECT_TRUE(
+      directory.AddSource(MakeRow({.portal = "阿里巴巴", .page = "http://c.test/a", .name = "甲"}))
+          .new_company);
+}
+
 TEST(DirectoryFile, StrangersTextIsStoredAndFoundVerbatim) {
   quorvana::testing::TempDir dir;
   CompanyDirectory directory(dir.File("directory.db"));

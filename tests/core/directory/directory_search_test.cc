@@ -2,6 +2,7 @@
 // text: checked against a plain contains over a generated set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -148,6 +149,58 @@ TEST_F(DirectorySearchTest, FiltersCombineWithTheText) {
   EXPECT_EQ(directory_->MatchingIds({.text = query, .has_fax = true}), expected);
   EXPECT_EQ(directory_->CountMatching({.text = query, .has_fax = true}),
             static_cast<std::int64_t>(expected.size()));
+}
+
+// Counts of one- and two-character texts are kept apart from the index; they
+// must follow every change of a company's fields, and nothing of a batch
+// rolled back. Each company is checked against a plain scan of what it holds.
+TEST(DirectoryCounts, FollowMergesUpdatesAndRollbacks) {
+  quorvana::testing::TempDir dir;
+  CompanyDirectory directory(dir.File("directory.db"));
+  std::mt19937 random(31);
+  auto row = [&random](int page) {
+    SourceRow source;
+    source.portal = Gbk("阿里巴巴");
+    source.contact_address = "http://c.test/" + std::to_string(page);
+    source.seen = 1000 + static_cast<std::int64_t>(random() % 100);
+    source.record.company_name = Gbk(RandomText(random, 5, false));
+    source.record.contact = Gbk(RandomText(random, 3, false));  // often "": kept
+    source.record.phone = RandomText(random, 6, true);
+    source.record.address = Gbk(RandomText(random, 6, false));
+    return source;
+  };
+  // Pages read again and again: the company's fields change, one at a time
+  // and in one transaction of several.
+  for (int i = 0; i < 300; ++i) directory.AddSource(row(i % 60));
+  std::vector<SourceRow> page;
+  for (int i = 0; i < 40; ++i) page.push_back(row(i % 70));
+  directory.AddSources(page);
+  directory.BeginBatch();
+  for (int i = 0; i < 100; ++i) directory.AddSource(row(i % 90));
+  directory.CommitBatch();
+  directory.BeginBatch();
+  for (int i = 0; i < 100; ++i) directory.AddSource(row(i % 120));
+  directory.RollbackBatch();
+  directory.AddSource(row(0));  // writes what is kept after the rollback
+
+  std::vector<CompanyRecord> companies;
+  directory.ForEachMatching(
+      {}, [&companies](const DirectoryCompany& company) { companies.push_back(company.record); });
+  ASSERT_EQ(companies.size(), 90u);
+  std::vector<std::string> queries;
+  for (const std::string& a : kHan) {
+    queries.push_back(a);
+    for (const std::string& b : kHan) queries.push_back(a + b);
+  }
+  for (const char* query : {"a", "B", "ab", "Ab", "7", "73", "-", "' ", "机a", "3机"}) {
+    queries.push_back(query);
+  }
+  for (const std::string& utf8_query : queries) {
+    const std::string query = Gbk(utf8_query);
+    const auto holding = std::count_if(companies.begin(), companies.end(),
+                                       [&](const auto& c) { return AnyFieldHolds(c, query); });
+    EXPECT_EQ(directory.CountMatching({.text = query}), holding) << utf8_query;
+  }
 }
 
 TEST(SearchGrams, IndexesTheBigramOfEachCharacterWithLettersLowered) {

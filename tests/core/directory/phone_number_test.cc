@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -85,6 +86,35 @@ TEST(PhoneReader, ShapeCacheAgreesWithWholeParses) {
     }
   }
   EXPECT_GT(compared, 300);
+}
+
+// The cached answers are reused for every number of the same length and
+// first seven national digits: over every start of a Chinese number (area
+// codes, mobile and service prefixes), a second number of the same start
+// and length but other digits after it reads as its own whole parse does.
+TEST(PhoneReader, AnswersCachedByTheFirstDigitsHoldForEveryNumberSharingThem) {
+  PhoneReader cached;
+  std::mt19937 random(11);
+  auto digits = [&random](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
+    return text;
+  };
+  int compared = 0;
+  for (int start = 10; start < 1000; ++start) {
+    for (int length : {7, 8, 9, 10, 11, 12}) {
+      // Both share their first seven national digits; the first fills the cache.
+      const std::string head = std::to_string(start) + digits(7 - std::to_string(start).size());
+      for (int twice = 0; twice < 2; ++twice) {
+        const std::string national = head.substr(0, std::min(length, 7)) + digits(length - 7);
+        for (const std::string& text : {"0" + national, "+86 " + national}) {
+          ASSERT_EQ(cached.Read(text), cached.ReadWhole(text)) << text;
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 20000);
 }
 
 TEST(PhoneMergeKey, IsTheE164FormElseTheDigits) {

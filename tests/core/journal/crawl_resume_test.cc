@@ -292,27 +292,39 @@ TEST(CrawlResumeTest, NewOnlyPassesOverWhatTheDirectoryHolds) {
 }
 
 // Known companies of earlier versions are taken into the directory once, as
-// reads with only their address; the file is left as it was.
-TEST(CrawlResumeTest, KnownCompaniesFileStillCountsButIsNoLongerWrittenNorMadeCompanies) {
+// known pages without fields, and their file is renamed so that it is read
+// no more; "只要新公司" passes over them from the directory.
+TEST(CrawlResumeTest, KnownCompaniesFileIsTakenIntoTheDirectoryOnce) {
   TempDir dir;
   const std::string known =
       "阿里巴巴\thttp://c.test/b\r\n"_gbk + "慧聪中国\thttp://c.test/x\r\n"_gbk;
   dir.Write(KnownCompanies::kFileName, known);
+  const std::string taken = std::string(KnownCompanies::kFileName) + ".taken";
   for (int run_number = 1; run_number <= 2; ++run_number) {
     SCOPED_TRACE(run_number);
     ProgramRun run(dir);
     EXPECT_TRUE(run.directory_errors.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.File(KnownCompanies::kFileName)));
+    EXPECT_EQ(dir.Read(taken), known);
     run.session->SetNewOnly(true);
     run.session->StartSearch();
     run.RunToPageThree();
     EXPECT_EQ(run.session->KnownSkipped(), run_number == 1 ? 1 : 3);
   }
-  EXPECT_EQ(dir.Read(KnownCompanies::kFileName), known);
+  EXPECT_FALSE(std::filesystem::exists(dir.File(KnownCompanies::kFileName)));
+  // A file written again while the directory could not be opened is taken in
+  // too, beside the first one.
+  dir.Write(KnownCompanies::kFileName, "慧聪中国\thttp://c.test/y\r\n"_gbk);
+  { ProgramRun run(dir); }
+  EXPECT_EQ(dir.Read(taken), known);
+  EXPECT_EQ(dir.Read(taken + "-2"), "慧聪中国\thttp://c.test/y\r\n"_gbk);
   directory::CompanyDirectory directory(dir.File(directory::CompanyDirectory::kFileName));
-  // a and c read; b and x of the file make no company without fields.
+  // a and c read; b, x and y of the files make no company without fields.
   EXPECT_EQ(directory.CountMatching({}), 2);
   EXPECT_EQ(directory.Stats().sources, 2);
-  EXPECT_FALSE(directory.ContainsContactAddress("慧聪中国"_gbk, "http://c.test/x"));
+  EXPECT_TRUE(directory.ContainsContactAddress("慧聪中国"_gbk, "http://c.test/x"));
+  EXPECT_TRUE(directory.ContainsContactAddress("慧聪中国"_gbk, "http://c.test/y"));
+  EXPECT_FALSE(directory.ContainsContactAddress("阿里巴巴"_gbk, "http://c.test/x"));
 }
 
 // A directory busy while a row goes in (another program writing it, say)

@@ -36,5 +36,26 @@ TEST(EncodingTest, InvalidInputNeverStopsTheConversion) {
   EXPECT_EQ(GbkToUtf8("a\xC9"), "a\xEF\xBF\xBD");  // lead byte at the end
 }
 
+// Short texts may be converted without the tables; every basic-plane
+// character, and what is refused, must come out as the tables give it.
+TEST(EncodingTest, ShortTextsThroughIconvMatchTheTables) {
+  std::string all;
+  for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    if (cp < 0x800) {
+      all.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    } else {
+      all.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      all.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    }
+    all.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+  all +=
+      "a\xF0\x9F\x98\x80"
+      "b\xFF"
+      "c\xE6\xB7";
+  EXPECT_EQ(Utf8ToGbkByIconv(all), Utf8ToGbk(all));
+}
+
 }  // namespace
 }  // namespace quorvana::text

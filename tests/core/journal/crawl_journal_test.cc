@@ -140,11 +140,16 @@ TEST(CrawlJournalTest, WhatLeavesNothingToRestore) {
 struct FailingSync {
   std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);
   std::shared_ptr<std::atomic<bool>> failing = std::make_shared<std::atomic<bool>>(false);
+  // While set, a sync waits before it answers: a test can then finish its
+  // call before the journal's thread has the answer.
+  std::shared_ptr<std::atomic<bool>> held = std::make_shared<std::atomic<bool>>(false);
 
   CrawlJournal::SyncFunction Function() const {
-    return [calls = calls, failing = failing](int) {
-      ++*calls;
-      return failing->load() ? EIO : 0;
+    return [calls = calls, failing = failing, held = held](int) {
+      while (held->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const int error = failing->load() ? EIO : 0;
+      ++*calls;  // after reading `failing`, so a test that saw the count may change it
+      return error;
     };
   }
   // Waits until the journal's own thread has run sync number `n`.
@@ -166,7 +171,9 @@ TEST(CrawlJournalTest, BackgroundSyncFailureIsThrownByTheNextCall) {
     journal.Begin(Search());  // sync 1, at once
     journal.RowAppended(3, 1, "http://a/1", Row(1));
     sync.failing->store(true);
-    journal.Sync();  // sync 2, on the journal's thread
+    sync.held->store(true);
+    journal.Sync();  // sync 2, on the journal's thread, answered after this call
+    sync.held->store(false);
     sync.AwaitCall(2);
     // Later syncs succeed, as they may after a failure that dropped data.
     sync.failing->store(false);

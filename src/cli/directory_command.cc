@@ -9,6 +9,7 @@
 // together or not at all.
 #include "cli/directory_command.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <ostream>
@@ -46,7 +47,12 @@ static std::int64_t ParseDay(const std::string& day) {
   char end = 0;
   if (day.size() != 10 ||
       std::sscanf(day.c_str(), "%4d-%2d-%2d%c", &year, &month, &date, &end) != 3 || month < 1 ||
-      month > 12 || date < 1 || date > 31) {
+      date < 1 ||
+      // A day the month lacks (2024-02-31) would roll over into the next one.
+      !std::chrono::year_month_day(std::chrono::year(year),
+                                   std::chrono::month(static_cast<unsigned>(month)),
+                                   std::chrono::day(static_cast<unsigned>(date)))
+           .ok()) {
     throw UsageError{"--since takes a day as YYYY-MM-DD, not '" + day + "'"};
   }
   tm.tm_year = year - 1900;

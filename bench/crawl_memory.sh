@@ -6,8 +6,10 @@
 #
 # usage: crawl_memory.sh BIN_DIR window|headless [LOADS [OUT_DIR]]
 # The sample portal lists 20 companies on each of 50 result pages (some 1,050
-# loads); LOADS stops the search earlier (0: to the end). OUT_DIR keeps the
-# CSV and the logs (default: a temporary folder, removed).
+# loads), or on as many as LOADS needs; LOADS stops the search there (0: at
+# the end of the 50 pages). OUT_DIR keeps the CSV and the logs (default: a
+# temporary folder, removed). SAMPLE_INTERVAL_S: seconds between samples (5).
+# For the window on a display of its own: xvfb-run -a env QT_QPA_PLATFORM=xcb ...
 set -eu
 
 bin=$1 variant=$2 loads=${3:-0} out=${4:-}
@@ -26,7 +28,9 @@ trap cleanup EXIT
 [ -z "$out" ] || mkdir -p "$out"
 keep=${out:-$work}
 
-start_sample_portal "$bin" "$work" --companies-per-page 20 --last-page 50
+last_page=$(((loads + 20) / 21))
+[ "$last_page" -ge 50 ] || last_page=50
+start_sample_portal "$bin" "$work" --companies-per-page 20 --last-page "$last_page"
 
 case $variant in
   window)
@@ -35,7 +39,7 @@ case $variant in
     ;;
   headless)
     # A page limit stops the search at the result page where LOADS falls.
-    pages=50
+    pages=$last_page
     [ "$loads" -eq 0 ] || pages=$(((loads + 20) / 21))
     set -- "$bin/quorvana-cli" crawl --portal 阿里巴巴 --keyword "深圳 机械" --pace 1 \
       --pages "$pages" --data-dir "$work/data" --out "$work/rows.txt"

@@ -36,15 +36,7 @@ fi
 
 . "$here/sample_portal.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvana-job-bench-XXXXXX")
-portal_pid=
-cleanup() {
-  [ -z "$portal_pid" ] || kill "$portal_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-[ -z "$out" ] || mkdir -p "$out"
-keep=${out:-$work}
+work_folders job "$out"
 
 start_sample_portal "$bin" "$work" --companies-per-page 15
 cities="深圳 东莞 宁波 广州 佛山 温州 苏州 杭州 青岛 厦门 天津 无锡 常州 泉州 台州 嘉兴 绍兴 金华 中山 珠海"
@@ -67,6 +59,8 @@ wait "$pid" || { echo "the job failed; see $keep/job.err" >&2; exit 1; }
 end_ns=$(date +%s%N)
 # "search i/n: PORTAL KEYWORD" as each begins; its summary line at the end.
 searches=$(grep '^search [0-9]*/[0-9]*: ' "$keep/job.err" | grep -vc ' rows, ' || true)
+# A job of one search is a single search, which names none.
+[ "$searches" -gt 0 ] || searches=1
 
 awk -v pace="$pace" -v first="$first_contact_poll_s" -v searches="$searches" \
     -v total_ms=$(((end_ns - start_ns) / 1000000)) -v rows="$(wc -l <"$keep/rows.txt")" '

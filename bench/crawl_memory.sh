@@ -18,15 +18,7 @@ interval=${SAMPLE_INTERVAL_S:-5}
 
 . "$here/sample_portal.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/quorvana-memory-bench-XXXXXX")
-portal_pid=
-cleanup() {
-  [ -z "$portal_pid" ] || kill "$portal_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-[ -z "$out" ] || mkdir -p "$out"
-keep=${out:-$work}
+work_folders memory "$out"
 
 last_page=$(((loads + 20) / 21))
 [ "$last_page" -ge 50 ] || last_page=50

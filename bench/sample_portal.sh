@@ -7,6 +7,19 @@ fi
 : "${QT_QPA_PLATFORM:=offscreen}"
 export QT_QPA_PLATFORM
 
+# Makes the temporary folder `work`, removed at exit with the sample portal
+# ended, and sets `keep`: OUT when given (made if need be), else `work`.
+#   work_folders NAME OUT
+work_folders() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/quorvana-$1-bench-XXXXXX")
+  portal_pid=
+  trap 'if [ -n "$portal_pid" ]; then kill "$portal_pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+  # A signal ends the script through its exit, so nothing is left behind.
+  trap 'exit 1' INT TERM HUP PIPE
+  [ -z "$2" ] || mkdir -p "$2"
+  keep=${2:-$work}
+}
+
 # Starts BIN/quorvana-sampleportal with the options given, its files in
 # WORK (request log WORK/requests.log), and sends every host the engine looks
 # up to it. Sets portal_pid; the caller ends it.

@@ -28,8 +28,8 @@ here=$(dirname "$0")
 interval=${SAMPLE_INTERVAL_S:-5}
 
 if [ -n "$window" ]; then
-  # The window runs a job from its keyword list dialog; until this branch's
-  # window has one there is nothing to drive.
+  # A job in the window starts from its keyword list dialog, which the window
+  # does not have yet: there is nothing to drive.
   echo "crawl_job.sh --window: the window cannot run a job here yet; run it headless" >&2
   exit 2
 fi

@@ -1,6 +1,7 @@
 #include "browser/web_page_host.h"
 
 #include <QPointer>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -79,6 +80,9 @@ void WebPageHost::Navigate(const std::string& address) {
   // After its number of loads, a renderer that stopped answering (a script
   // looping for ever would hold this load as well), or a large document.
   if (recycler_.ReplacementDue()) ReplacePage();
+  // Nothing goes back: the engine would keep an entry for every page left,
+  // and may keep the page itself alive for going back to it.
+  recycler_.page()->history()->clear();
   restarted_ = false;
   refused_.clear();
   StartLoad(url);

@@ -17,6 +17,8 @@
 // script run (an error page) gets a document without body or links, so the
 // crawl's poll moves on instead of waiting for ever.
 //
+// Nothing goes back, so each Navigate first clears the page's history: the
+// engine would keep an entry for every page left, and maybe the page itself.
 // The page itself, and its replacement by a fresh one when its renderer
 // should go, is the PageRecycler's; the snapshot script and the reading of
 // its answers are page_snapshot's. Pages are deleted before the profile,

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <chrono>
@@ -341,6 +342,23 @@ class WebPageHostTest final : public QObject {
     QVERIFY(host_->page() != first);
     QCOMPARE(replacements, std::vector<QWebEnginePage*>{host_->page()});
     QCOMPARE(host_->LinkCount(), 2);
+  }
+
+  // The crawl never goes back: pages left behind are not kept in the page's
+  // history (the engine would keep their entries, and may keep the documents
+  // themselves for going back), so a long crawl holds only the last ones.
+  void pagesLeftBehindAreNotKept() {
+    for (const char* path : {"/fast.html", "/list.html", "/nbsp.html", "/missing.html"}) {
+      host_->ClearDocumentComplete();
+      host_->Navigate(site_.Url(path));
+      QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
+    }
+    QVERIFY2(host_->page()->history()->count() <= 2,
+             qPrintable(QString::number(host_->page()->history()->count())));
+    QVERIFY(!host_->page()->history()->canGoBack() ||
+            host_->page()->history()->backItem().url() ==
+                QUrl(QString::fromStdString(site_.Url("/nbsp.html"))));
+    QCOMPARE(host_->BodyText(), Gbk(u"页面不存在"));
   }
 
   void refusesAnAddressThatIsNoUrl() {

@@ -27,13 +27,6 @@ pace=1 first_contact_poll_s=8
 here=$(dirname "$0")
 interval=${SAMPLE_INTERVAL_S:-5}
 
-if [ -n "$window" ]; then
-  # A job in the window starts from its keyword list dialog, which the window
-  # does not have yet: there is nothing to drive.
-  echo "crawl_job.sh --window: the window cannot run a job here yet; run it headless" >&2
-  exit 2
-fi
-
 . "$here/sample_portal.sh"
 
 work_folders job "$out"
@@ -51,19 +44,28 @@ while [ "$i" -lt "$keywords" ]; do
 done
 
 start_ns=$(date +%s%N)
-"$bin/quorvana-cli" crawl --keywords "$work/keywords.txt" --portals 阿里巴巴 --pace "$pace" \
-  --pages "$pages" --data-dir "$work/data" --out "$keep/rows.txt" 2>"$keep/job.err" &
+if [ -n "$window" ]; then
+  # The real window, the job given through its "关键词列表…" dialog.
+  "$bin/window_crawl_driver" --data-dir "$work/data" --job-keywords "$work/keywords.txt" \
+    --portals 阿里巴巴 --pages "$pages" 2>"$keep/job.err" &
+else
+  "$bin/quorvana-cli" crawl --keywords "$work/keywords.txt" --portals 阿里巴巴 --pace "$pace" \
+    --pages "$pages" --data-dir "$work/data" --out "$keep/rows.txt" 2>"$keep/job.err" &
+fi
 pid=$!
 memory=$(sh "$here/process_tree_rss.sh" "$pid" "$keep/job.csv" "$interval")
 wait "$pid" || { echo "the job failed; see $keep/job.err" >&2; exit 1; }
 end_ns=$(date +%s%N)
-# "search i/n: PORTAL KEYWORD" as each begins; its summary line at the end.
-searches=$(grep '^search [0-9]*/[0-9]*: ' "$keep/job.err" | grep -vc ' rows, ' || true)
-# A job of one search is a single search, which names none.
-[ "$searches" -gt 0 ] || searches=1
+# One search a keyword on the one portal.
+searches=$keywords
+if [ -n "$window" ]; then
+  rows=$(sed -n 's/^loads [0-9]* rows \([0-9]*\)$/\1/p' "$keep/job.err" | tail -n 1)
+else
+  rows=$(wc -l <"$keep/rows.txt")
+fi
 
 awk -v pace="$pace" -v first="$first_contact_poll_s" -v searches="$searches" \
-    -v total_ms=$(((end_ns - start_ns) / 1000000)) -v rows="$(wc -l <"$keep/rows.txt")" '
+    -v total_ms=$(((end_ns - start_ns) / 1000000)) -v rows="${rows:-0}" '
   $3 == "/favicon.ico" { next }
   {
     if (n && $1 - last >= (first - 0.5) * 1000) long++

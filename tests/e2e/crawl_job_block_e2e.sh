@@ -5,7 +5,9 @@
 #   wait - two requests answer HTTP 429: with --on-block wait the job waits,
 #          goes on and ends with the nine single searches' rows in job order;
 #   stop - one request answers a verification page: the job stops with exit
-#          status 3, and --resume finishes it with the same rows.
+#          status 3, and --resume finishes it with the same rows;
+#   kill - nothing is refused; the job is killed with SIGKILL at a random
+#          moment, and --resume finishes it with the same rows.
 #
 # usage: crawl_job_block_e2e.sh CLI SAMPLEPORTAL WORKDIR MODE
 set -eu
@@ -30,6 +32,7 @@ mkdir -p "$work/data"
 case $mode in
   stop) block="--block-after 13 --block-count 1 --block-kind page" ;;
   wait) block="--block-after 13 --block-count 2 --block-kind 429" ;;
+  kill) block= ;;
   *) fail "unknown mode $mode" ;;
 esac
 # shellcheck disable=SC2086
@@ -77,6 +80,27 @@ case $mode in
     grep -q '^search 9/9: 万国商业 宁波 五金$' "$work/resumed.err" ||
       fail "the resumed job did not reach its last search"
     same_rows "$work/resumed.txt"
+    ;;
+  kill)
+    # The job takes some 45 s after the engine starts; the kill falls anywhere in it.
+    moment=$(random_moments 1 40 | tr -d " ")
+    echo "kill moment (s): $moment"
+    setsid "$cli" crawl --keywords "$work/keywords.txt" --portals "$portals" --pace 1 --pages 1 \
+      --data-dir "$work/data" --out "$work/killed.txt" 2>"$work/killed.err" &
+    pid=$!
+    sleep "$moment"
+    /bin/kill -KILL -- "-$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    job resumed --resume
+    if [ "$rc" -eq 1 ] && grep -q "nothing to resume" "$work/resumed.err"; then
+      # Killed before the journal began, or after the job ended.
+      [ ! -s "$work/killed.txt" ] || same_rows "$work/killed.txt"
+      echo "kill at ${moment}s: nothing to resume"
+    else
+      [ "$rc" -eq 0 ] || fail "kill at ${moment}s: resume exit status $rc"
+      same_rows "$work/resumed.txt"
+      echo "kill at ${moment}s: $(wc -l <"$work/killed.txt") rows read before, all in the end"
+    fi
     ;;
   wait)
     job waited --keywords "$work/keywords.txt" --portals "$portals" --pace 1 --pages 1 \

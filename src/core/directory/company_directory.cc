@@ -486,6 +486,26 @@ std::vector<std::int64_t> CompanyDirectory::TextMatches(const std::string& text,
 }
 
 std::vector<std::int64_t> CompanyDirectory::InFirstSeenOrder(std::vector<std::int64_t> ids) {
+  if (ids.size() < 2) return ids;
+  // Ids come from rowids, so the largest bounds them all. Where they are a
+  // good part of the directory, one pass over the first-seen index (which
+  // holds the id) costs far less than a lookup each: 0.1 s against some
+  // seconds for a two-character text that a quarter of a million companies hold.
+  const std::int64_t largest = *std::max_element(ids.begin(), ids.end());
+  if (largest >= 0 && static_cast<std::uint64_t>(largest) <= ids.size() * 32) {
+    std::vector<bool> wanted(static_cast<std::size_t>(largest) + 1);
+    for (std::int64_t id : ids) {
+      if (id >= 0) wanted[static_cast<std::size_t>(id)] = true;
+    }
+    std::vector<std::int64_t> ordered;
+    ordered.reserve(ids.size());
+    SqliteStatement all = db_->Prepare("SELECT id FROM companies ORDER BY first_seen, id");
+    while (all.Step()) {
+      const std::int64_t id = all.Int(0);
+      if (id >= 0 && id <= largest && wanted[static_cast<std::size_t>(id)]) ordered.push_back(id);
+    }
+    return ordered;
+  }
   Statements& s = *statements_;
   std::vector<std::pair<std::int64_t, std::int64_t>> keyed;
   keyed.reserve(ids.size());

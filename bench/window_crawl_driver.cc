@@ -11,7 +11,6 @@
 // search has finished, 2 on a usage error. With --job-keywords it runs a job
 // instead, through the "关键词列表…" dialog as a user fills it in, closes the
 // summary at its end and ends once the job has.
-#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -28,6 +27,7 @@
 #include <QTimer>
 #include <iostream>
 
+#include "browser/engine_start.h"
 #include "browser/path_text.h"
 #include "gui/application.h"
 #include "gui/main_window.h"
@@ -81,10 +81,7 @@ T* Child(quorvana::gui::MainWindow& window, const char* name) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  }
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  quorvana::browser::PrepareEngineStart();
   QApplication app(argc, argv);
   QCommandLineParser parser;
   const QCommandLineOption data_dir(QStringLiteral("data-dir"), QString(), QStringLiteral("DIR"));

@@ -1,5 +1,4 @@
 // quorvana: starts the application and runs its event loop.
-#include <unistd.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,6 +12,7 @@
 #include <optional>
 
 #include "browser/demo_portal.h"
+#include "browser/engine_start.h"
 #include "browser/path_text.h"
 #include "gui/application.h"
 #include "gui/command_guard.h"
@@ -85,11 +85,7 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName(QStringLiteral("quorvana"));
   QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANA_VERSION));
   if (const std::optional<int> done = AnswerWithoutDisplay(argc, argv)) return *done;
-  // Chromium cannot start its sandbox as root; only then run without it.
-  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  }
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  quorvana::browser::PrepareEngineStart();
   QApplication app(argc, argv);
   quorvana::gui::LoadQtChineseTranslations(app);
 

@@ -4,7 +4,6 @@
 // pages keep blanks (tags, inline styles, stylesheet rules). Each document
 // is loaded twice, so they are few: the contact pages share one.
 #include <httplib.h>
-#include <unistd.h>
 
 #include <QGuiApplication>
 #include <QTest>
@@ -16,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "browser/engine_start.h"
 #include "browser/gbk_qt.h"
 #include "browser/web_page_host.h"
 #include "portals/portal_hosts.h"
@@ -169,11 +169,7 @@ class LargeDocumentTextTest final : public QObject {
 };
 
 int main(int argc, char* argv[]) {
-  // Chromium cannot start its sandbox as root.
-  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  }
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  quorvana::browser::PrepareEngineStart();
   QGuiApplication app(argc, argv);
   LargeDocumentTextTest test;
   return QTest::qExec(&test, argc, argv);

@@ -6,7 +6,6 @@
 #include "browser/login_cookies.h"
 
 #include <httplib.h>
-#include <unistd.h>
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -18,6 +17,7 @@
 #include <memory>
 #include <thread>
 
+#include "browser/engine_start.h"
 #include "browser/web_page_host.h"
 #include "io/text_file.h"
 
@@ -117,11 +117,7 @@ class LoginCookiesTest final : public QObject {
 };
 
 int main(int argc, char* argv[]) {
-  // Chromium cannot start its sandbox as root.
-  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  }
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  quorvana::browser::PrepareEngineStart();
   QGuiApplication app(argc, argv);
   LoginCookiesTest test;
   return QTest::qExec(&test, argc, argv);

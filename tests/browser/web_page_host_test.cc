@@ -8,7 +8,6 @@
 #include "browser/web_page_host.h"
 
 #include <httplib.h>
-#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "browser/browser_profile.h"
+#include "browser/engine_start.h"
 #include "browser/gbk_qt.h"
 #include "io/error.h"
 #include "text/gbk_text.h"
@@ -391,11 +391,7 @@ class WebPageHostTest final : public QObject {
 };
 
 int main(int argc, char* argv[]) {
-  // Chromium cannot start its sandbox as root.
-  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  }
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  quorvana::browser::PrepareEngineStart();
   QGuiApplication app(argc, argv);
   WebPageHostTest test;
   return QTest::qExec(&test, argc, argv);

@@ -4,8 +4,6 @@
 // errors of an unusable file, and the window reached from both menus.
 #include "gui/directory_window.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +18,7 @@
 #include <sstream>
 #include <vector>
 
+#include "browser/engine_start.h"
 #include "browser/gbk_qt.h"
 #include "browser/path_text.h"
 #include "cli/cli_command.h"
@@ -422,11 +421,7 @@ class DirectoryWindowTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  // As the program starts, for the test over the whole application.
-  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  }
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  quorvana::browser::PrepareEngineStart();
   QApplication app(argc, argv);
   DirectoryWindowTest test;
   return QTest::qExec(&test, argc, argv);

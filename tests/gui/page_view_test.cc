@@ -5,8 +5,6 @@
 // on.
 #include "gui/page_view.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
@@ -17,6 +15,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "browser/engine_start.h"
 #include "browser/web_page_host.h"
 
 using quorvana::browser::WebPageHost;
@@ -95,11 +94,7 @@ class PageViewTest final : public QObject {
 };
 
 int main(int argc, char* argv[]) {
-  // Chromium cannot start its sandbox as root.
-  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  }
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  quorvana::browser::PrepareEngineStart();
   QApplication app(argc, argv);
   PageViewTest test;
   return QTest::qExec(&test, argc, argv);

@@ -5,7 +5,6 @@
 //
 // The sample portal is the program named by QUORVANA_SAMPLEPORTAL; every host
 // name is mapped to it before the browser starts.
-#include <unistd.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -17,6 +16,7 @@
 #include <memory>
 
 #include "browser/demo_portal.h"
+#include "browser/engine_start.h"
 #include "browser/gbk_qt.h"
 #include "browser/path_text.h"
 #include "crawl/page_host.h"
@@ -104,12 +104,7 @@ class WindowBlockE2eTest final : public QObject {
 };
 
 int main(int argc, char** argv) {
-  // As the program starts: no sandbox as root, where Chromium cannot start
-  // it, and the browser's widgets share their GL contexts.
-  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  }
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  quorvana::browser::PrepareEngineStart();
   QApplication app(argc, argv);
   WindowBlockE2eTest test;
   return QTest::qExec(&test, argc, argv);

@@ -13,7 +13,6 @@
 // leaves there is what the user saw. When the table holds N rows the driver
 // clicks "终止", waits for the crawl to end and quits with status 0; status 2
 // when that takes too long.
-#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +26,7 @@
 #include <iostream>
 
 #include "browser/demo_portal.h"
+#include "browser/engine_start.h"
 #include "browser/path_text.h"
 #include "gui/application.h"
 #include "gui/main_window.h"
@@ -89,10 +89,7 @@ T* Child(quorvana::gui::MainWindow& window, const char* name) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  }
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  quorvana::browser::PrepareEngineStart();
   QApplication app(argc, argv);
   QCommandLineParser parser;
   const QCommandLineOption data_dir(QStringLiteral("data-dir"), QString(), QStringLiteral("DIR"));

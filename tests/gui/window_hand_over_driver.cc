@@ -7,12 +7,12 @@
 // Shows the window, minimises it and says "ready" on stdout; when a later
 // start brings it to the front it says "front" and quits with status 0;
 // status 1 when the folder is not free, 2 when nothing came in time.
-#include <unistd.h>
 
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 
+#include "browser/engine_start.h"
 #include "gui/application.h"
 #include "gui/main_window.h"
 #include "settings/data_folder.h"
@@ -33,10 +33,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: window_hand_over_driver DATA_DIR\n");
     return 2;
   }
-  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  }
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  quorvana::browser::PrepareEngineStart();
   QApplication app(argc, argv);
   const std::string data_dir = argv[1];
   quorvana::gui::DataFolderClaim claim(quorvana::DataFolderFor(data_dir));

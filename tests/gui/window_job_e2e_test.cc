@@ -6,7 +6,6 @@
 // The sample portal is the program named by QUORVANA_SAMPLEPORTAL and the
 // command line QUORVANA_CLI; every host name is mapped to the sample portal
 // before either browser starts. The command line crawls beside the window.
-#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +22,7 @@
 #include <QTimer>
 
 #include "browser/demo_portal.h"
+#include "browser/engine_start.h"
 #include "browser/path_text.h"
 #include "gui/application.h"
 #include "gui/main_window.h"
@@ -120,12 +120,7 @@ class WindowJobE2eTest final : public QObject {
 };
 
 int main(int argc, char** argv) {
-  // As the program starts: no sandbox as root, where Chromium cannot start
-  // it, and the browser's widgets share their GL contexts.
-  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  }
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  quorvana::browser::PrepareEngineStart();
   QApplication app(argc, argv);
   WindowJobE2eTest test;
   return QTest::qExec(&test, argc, argv);

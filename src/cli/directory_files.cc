@@ -97,31 +97,39 @@ int Import(const Arguments& args, std::ostream& out, std::ostream& err) {
 
   auto directory = OpenDirectory(args, err);
   std::int64_t rows = 0;
-  std::int64_t new_companies = 0;
   std::int64_t cut_lines = 0;
-  directory::SourceRow source;
-  source.seen = static_cast<std::int64_t>(std::time(nullptr));
-  directory->BeginBatch();
-  for (const Input& input : inputs) {
-    std::string_view rest = input.text.view().substr(input.bom);
-    while (!rest.empty()) {
+  const auto seen = static_cast<std::int64_t>(std::time(nullptr));
+  auto input = inputs.cbegin();
+  std::string_view rest =
+      input == inputs.cend() ? std::string_view() : input->text.view().substr(input->bom);
+  // The lines of every file in turn, each a read with no contact address.
+  auto next = [&](directory::SourceRow& source) {
+    for (;;) {
+      if (rest.empty()) {
+        if (input == inputs.cend() || ++input == inputs.cend()) return false;
+        rest = input->text.view().substr(input->bom);
+        continue;
+      }
       const std::size_t end = rest.find('\n');
       std::string_view line = rest.substr(0, end);
       rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
       if (line.ends_with('\r')) line.remove_suffix(1);
       if (line.find_first_not_of('|') == std::string_view::npos) continue;
       bool extra_fields = false;
-      if (input.utf8) {
+      if (input->utf8) {
         source.record =
             RecordOfLine(tools::LineFromDisk(line, tools::ListEncoding::kUtf8), &extra_fields);
       } else {
         source.record = RecordOfLine(line, &extra_fields);
       }
+      source.seen = seen;
       if (extra_fields) ++cut_lines;
-      if (directory->AddSource(source).new_company) ++new_companies;
       ++rows;
+      return true;
     }
-  }
+  };
+  directory->BeginBatch();
+  const std::int64_t new_companies = directory->AddToBatch(next);
   directory->CommitBatch();
   if (cut_lines != 0) {
     err << cut_lines

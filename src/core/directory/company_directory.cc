@@ -368,21 +368,25 @@ void CompanyDirectory::FillGramCounts() {
   FlushGramCounts();
 }
 
-void CompanyDirectory::CountGrams(std::string_view search_text, std::int64_t change) {
-  const std::uint64_t text = ++counted_texts_;
-  auto count = [this, text, change](std::int64_t key) {
-    GramChanges::Change& gram = gram_changes_.At(key);
-    // Companies, not places: a company counts once for a gram it holds twice.
-    if (gram.text != text) {
-      gram.text = text;
-      gram.change += change;
-    }
-  };
-  ForEachIndexGram(search_text, [&count](std::string_view gram) {
+std::vector<std::int64_t> GramKeysOf(std::string_view search_text) {
+  std::vector<std::int64_t> keys;
+  ForEachIndexGram(search_text, [&keys](std::string_view gram) {
     const std::size_t first = text::CharLength(gram, 0);
-    count(GramKey(gram.substr(0, first), {}));
-    count(GramKey(gram.substr(0, first), gram.substr(first)));
+    keys.push_back(GramKey(gram.substr(0, first), {}));
+    keys.push_back(GramKey(gram.substr(0, first), gram.substr(first)));
   });
+  // Companies, not places: a company counts once for a gram it holds twice.
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
+
+void CompanyDirectory::CountGrams(std::string_view search_text, std::int64_t change) {
+  CountGramKeys(GramKeysOf(search_text), change);
+}
+
+void CompanyDirectory::CountGramKeys(const std::vector<std::int64_t>& keys, std::int64_t change) {
+  for (std::int64_t key : keys) gram_changes_.At(key).change += change;
   // A large import of strangers' text may hold very many grams.
   constexpr std::size_t kMostChangesHeld = 1 << 20;
   if (gram_changes_.size() > kMostChangesHeld) FlushGramCounts();

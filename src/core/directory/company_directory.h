@@ -119,6 +119,12 @@ class CompanyDirectory {
   void BeginBatch();
   void CommitBatch();
   void RollbackBatch();
+  // Reads into the open batch until `next` returns false, as AddSource would
+  // add them one by one; `next` fills a fresh row and is called on this
+  // thread alone. The numbers of a block of reads are understood on a second
+  // thread while the block before it is written: that work is a good part of
+  // an import. Returns how many reads made a new company.
+  std::int64_t AddToBatch(const std::function<bool(SourceRow&)>& next);
 
   // True when a source of `portal` read the contact page `address`, or the
   // page is one of AddKnownPages'.
@@ -167,11 +173,14 @@ class CompanyDirectory {
   void Open(const std::string& path);
   void PrepareWriteStatements();
   void Migrate();
-  // The place of the telephone, else of the mobile; `phone` and `mobile` are
-  // what was read of them already, or null.
-  std::string RegionOf(const CompanyRecord& record, const PhoneInfo* phone,
-                       const PhoneInfo* mobile);
-  AddResult AddSourceInTransaction(const SourceRow& source);
+  // The place of the telephone, else of the mobile.
+  std::string RegionOf(const CompanyRecord& record);
+  // What a read gives before the directory is asked: its numbers understood,
+  // its merge keys, and what it indexes as a new company.
+  struct PreparedRead;
+  // A function of the read alone, so that it may run on another thread.
+  static void PrepareRead(const SourceRow& source, PhoneReader& phones, PreparedRead* read);
+  AddResult AddSourceInTransaction(const SourceRow& source, const PreparedRead& read);
   std::vector<std::int64_t> TextMatches(const std::string& text, bool count_only,
                                         std::int64_t* count);
   std::vector<std::int64_t> InFirstSeenOrder(std::vector<std::int64_t> ids);
@@ -182,14 +191,17 @@ class CompanyDirectory {
   // only reads the directory then links no phone library.
   PhoneReader& Phones();
   std::unique_ptr<PhoneReader, void (*)(PhoneReader*)> phones_{nullptr, nullptr};
+  // AddToBatch's second thread's own: a reader serves one thread.
+  std::unique_ptr<PhoneReader, void (*)(PhoneReader*)> worker_phones_{nullptr, nullptr};
 
   // The companies holding each gram, kept with the search index: changes
   // are gathered here and written before the transaction commits.
   void FillGramCounts();
   void CountGrams(std::string_view search_text, std::int64_t change);
+  // The same for keys of GramKeysOf.
+  void CountGramKeys(const std::vector<std::int64_t>& keys, std::int64_t change);
   void FlushGramCounts();
   GramChanges gram_changes_;
-  std::uint64_t counted_texts_ = 0;
   std::string set_aside_path_;
   bool in_batch_ = false;
   bool write_statements_ready_ = false;

@@ -4,7 +4,10 @@
 // start-up costs more than a search.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "directory/company_directory.h"
 #include "directory/sqlite_database.h"
@@ -20,6 +23,10 @@ constexpr int kSearchFields[] = {0, 1, 2, 3, 4, 8};
 
 // The fields the search looks in, joined by the field break.
 std::string SearchText(const CompanyRecord& record);
+
+// The gram_counts keys of every character and bigram that `search_text`
+// indexes, each once, in order.
+std::vector<std::int64_t> GramKeysOf(std::string_view search_text);
 
 // A company of the columns of kCompanyColumns.
 DirectoryCompany CompanyFromRow(const SqliteStatement& row);

@@ -1,5 +1,7 @@
 // Adding reads to the directory: the merge of a read into its company.
 #include <algorithm>
+#include <future>
+#include <utility>
 
 #include "directory/company_directory.h"
 #include "directory/company_directory_internal.h"
@@ -30,25 +32,107 @@ std::int64_t MergeKey(std::string_view name_key, std::string_view phone_key) {
   return static_cast<std::int64_t>(hash);
 }
 
+// The place of the telephone, else of the mobile; `numbers` are the two read.
+std::string RegionOfNumbers(const CompanyRecord& record, const PhoneInfo numbers[2]) {
+  if (!record.phone.empty() && !numbers[0].place.empty()) return numbers[0].place;
+  if (!record.mobile.empty()) return numbers[1].place;
+  return {};
+}
+
 }  // namespace
+
+struct CompanyDirectory::PreparedRead {
+  PhoneInfo numbers[3];  // telephone, mobile, fax
+  std::vector<std::int64_t> merge_keys;
+  // As a new company's: its region, its indexed text and that text's grams.
+  std::string region;
+  std::string search_text;
+  std::vector<std::int64_t> gram_keys;
+};
+
+void CompanyDirectory::PrepareRead(const SourceRow& source, PhoneReader& phones,
+                                   PreparedRead* read) {
+  const CompanyRecord& record = source.record;
+  const std::string* texts[3] = {&record.phone, &record.mobile, &record.fax};
+  for (int i = 0; i < 3; ++i) {
+    read->numbers[i] = texts[i]->empty() ? PhoneInfo() : phones.Read(*texts[i]);
+  }
+  // Rule 2's keys: the same name and a shared number; none for a row without a name.
+  read->merge_keys.clear();
+  const std::string name_key = CompanyNameKey(record.company_name);
+  if (!name_key.empty()) {
+    for (int i = 0; i < 3; ++i) {
+      if (texts[i]->empty()) continue;
+      const std::string phone_key = PhoneMergeKey(read->numbers[i], *texts[i]);
+      if (phone_key.empty()) continue;
+      const std::int64_t key = MergeKey(name_key, phone_key);
+      if (std::find(read->merge_keys.begin(), read->merge_keys.end(), key) ==
+          read->merge_keys.end()) {
+        read->merge_keys.push_back(key);
+      }
+    }
+  }
+  read->region = RegionOfNumbers(record, read->numbers);
+  read->search_text = SearchText(record);
+  read->gram_keys = GramKeysOf(read->search_text);
+}
+
+std::int64_t CompanyDirectory::AddToBatch(const std::function<bool(SourceRow&)>& next) {
+  if (!in_batch_) throw Error("directory database: no batch is open");
+  PrepareWriteStatements();
+  if (!worker_phones_) {
+    worker_phones_ = {new PhoneReader, [](PhoneReader* reader) { delete reader; }};
+  }
+  struct Block {
+    std::vector<SourceRow> reads;
+    std::vector<PreparedRead> prepared;
+  };
+  // Large enough that starting a thread is nothing against its work.
+  constexpr std::size_t kBlockSize = 4096;
+  auto fill = [&next](Block& block) {
+    block.reads.clear();
+    for (SourceRow read; block.reads.size() < kBlockSize && next(read); read = SourceRow()) {
+      block.reads.push_back(std::move(read));
+    }
+    block.prepared.resize(block.reads.size());
+  };
+  auto prepare = [](Block& block, PhoneReader& phones) {
+    for (std::size_t i = 0; i < block.reads.size(); ++i) {
+      PrepareRead(block.reads[i], phones, &block.prepared[i]);
+    }
+  };
+  Block current;
+  Block upcoming;
+  fill(current);
+  prepare(current, Phones());
+  std::int64_t new_companies = 0;
+  while (!current.reads.empty()) {
+    fill(upcoming);
+    // The future waits for the thread when it goes, also when a write throws.
+    std::future<void> prepared = std::async(
+        std::launch::async,
+        [&prepare, &upcoming, phones = worker_phones_.get()] { prepare(upcoming, *phones); });
+    for (std::size_t i = 0; i < current.reads.size(); ++i) {
+      if (AddSourceInTransaction(current.reads[i], current.prepared[i]).new_company) {
+        ++new_companies;
+      }
+    }
+    prepared.get();
+    std::swap(current, upcoming);
+  }
+  return new_companies;
+}
 
 PhoneReader& CompanyDirectory::Phones() {
   if (!phones_) phones_ = {new PhoneReader, [](PhoneReader* reader) { delete reader; }};
   return *phones_;
 }
 
-std::string CompanyDirectory::RegionOf(const CompanyRecord& record, const PhoneInfo* phone,
-                                       const PhoneInfo* mobile) {
-  PhoneInfo read;
-  if (!record.phone.empty()) {
-    if (phone == nullptr) phone = &(read = Phones().Read(record.phone));
-    if (!phone->place.empty()) return phone->place;
-  }
-  if (!record.mobile.empty()) {
-    if (mobile == nullptr) mobile = &(read = Phones().Read(record.mobile));
-    if (!mobile->place.empty()) return mobile->place;
-  }
-  return {};
+std::string CompanyDirectory::RegionOf(const CompanyRecord& record) {
+  PhoneInfo numbers[2];
+  if (!record.phone.empty()) numbers[0] = Phones().Read(record.phone);
+  if (numbers[0].place.empty() && !record.mobile.empty()) numbers[1] = Phones().Read(record.mobile);
+  return RegionOfNumbers(record, numbers);
 }
 
 std::vector<PhoneInfo> CompanyDirectory::PhonesOf(const CompanyRecord& record) {
@@ -57,10 +141,12 @@ std::vector<PhoneInfo> CompanyDirectory::PhonesOf(const CompanyRecord& record) {
 
 AddResult CompanyDirectory::AddSource(const SourceRow& source) {
   PrepareWriteStatements();
-  if (in_batch_) return AddSourceInTransaction(source);
+  PreparedRead read;
+  PrepareRead(source, Phones(), &read);
+  if (in_batch_) return AddSourceInTransaction(source, read);
   SqliteTransaction transaction(*db_);
   try {
-    AddResult result = AddSourceInTransaction(source);
+    AddResult result = AddSourceInTransaction(source, read);
     FlushGramCounts();
     transaction.Commit();
     return result;
@@ -76,6 +162,7 @@ void CompanyDirectory::AddSources(const std::vector<SourceRow>& sources, bool re
   PrepareWriteStatements();
   Statements& s = *statements_;
   SqliteTransaction transaction(*db_);
+  PreparedRead read;
   for (const SourceRow& source : sources) {
     if (replay && !source.contact_address.empty()) {
       s.find_source.BindBytes(1, source.portal)
@@ -86,7 +173,8 @@ void CompanyDirectory::AddSources(const std::vector<SourceRow>& sources, bool re
       if (kept) continue;
     }
     try {
-      AddSourceInTransaction(source);
+      PrepareRead(source, Phones(), &read);
+      AddSourceInTransaction(source, read);
     } catch (...) {
       gram_changes_.clear();  // they go back with the transaction
       throw;
@@ -96,7 +184,8 @@ void CompanyDirectory::AddSources(const std::vector<SourceRow>& sources, bool re
   transaction.Commit();
 }
 
-AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source) {
+AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source,
+                                                   const PreparedRead& read) {
   Statements& s = *statements_;
   const CompanyRecord& record = source.record;
   AddResult result;
@@ -121,26 +210,8 @@ AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source) {
     }
   }
 
-  // Rule 2: the same name and a shared number; never for a row without a name.
-  // Each number is read once, for the merge and for the region.
-  PhoneInfo numbers[3];
-  const std::string* texts[3] = {&record.phone, &record.mobile, &record.fax};
-  for (int i = 0; i < 3; ++i) {
-    if (!texts[i]->empty()) numbers[i] = Phones().Read(*texts[i]);
-  }
-  const std::string name_key = CompanyNameKey(record.company_name);
-  std::vector<std::int64_t> merge_keys;
-  if (!name_key.empty()) {
-    for (int i = 0; i < 3; ++i) {
-      if (texts[i]->empty()) continue;
-      const std::string phone_key = PhoneMergeKey(numbers[i], *texts[i]);
-      if (phone_key.empty()) continue;
-      const std::int64_t key = MergeKey(name_key, phone_key);
-      if (std::find(merge_keys.begin(), merge_keys.end(), key) == merge_keys.end()) {
-        merge_keys.push_back(key);
-      }
-    }
-  }
+  // Rule 2: the same name and a shared number.
+  const std::vector<std::int64_t>& merge_keys = read.merge_keys;
   for (std::size_t i = 0; result.company == 0 && i < merge_keys.size(); ++i) {
     s.find_merge_key.BindInt(1, merge_keys[i]);
     if (s.find_merge_key.Step()) result.company = s.find_merge_key.Int(0);
@@ -152,14 +223,13 @@ AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source) {
     for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
       s.insert_company.BindBytes(1 + field, record.Field(field));
     }
-    s.insert_company.BindBytes(10, RegionOf(record, &numbers[0], &numbers[1]));
+    s.insert_company.BindBytes(10, read.region);
     s.insert_company.Run();
     result.company = db_->LastInsertId();
     result.new_company = true;
-    const std::string search_text = SearchText(record);
-    s.index_company.BindInt(1, result.company).BindBytes(2, search_text);
+    s.index_company.BindInt(1, result.company).BindBytes(2, read.search_text);
     s.index_company.Run();
-    CountGrams(search_text, 1);
+    CountGramKeys(read.gram_keys, 1);
   } else {
     s.read_company.BindInt(1, result.company);
     if (!s.read_company.Step()) {
@@ -189,7 +259,7 @@ AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source) {
     }
     const bool same_numbers =
         merged.phone == old.record.phone && merged.mobile == old.record.mobile;
-    s.update_company.BindBytes(10, same_numbers ? old.region : RegionOf(merged, nullptr, nullptr));
+    s.update_company.BindBytes(10, same_numbers ? old.region : RegionOf(merged));
     s.update_company.BindInt(11, std::min(old.first_seen, source.seen));
     s.update_company.BindInt(12, std::max(old.last_seen, source.seen));
     s.update_company.BindInt(13, result.company);

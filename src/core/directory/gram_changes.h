@@ -14,7 +14,6 @@ class GramChanges {
  public:
   struct Change {
     std::int64_t change = 0;
-    std::uint64_t text = 0;  // the last text counted, so that it counts once
   };
 
   // The change of `key`, which is never 0; a new one when missing.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "directory/company_directory.h"
@@ -274,6 +275,57 @@ TEST(DirectoryFilters, KeepTheMatchingCompaniesInFirstSeenOrder) {
             (Counts{{"", 1}, {Gbk("阿里巴巴"), 2}, {Gbk("慧聪中国"), 1}}));
   EXPECT_EQ(stats.companies_per_province,
             (Counts{{"", 1}, {Gbk("广东省"), 1}, {Gbk("上海市"), 1}}));
+}
+
+// An import's reads go through AddToBatch, whose numbers are read a block
+// ahead on another thread: it must land every read where AddSource would,
+// also when a read merges into a company of an earlier block.
+TEST(CompanyMerge, BatchOfBlocksLandsReadsAsOneByOne) {
+  constexpr int kReads = 9000;  // more than two blocks
+  const char* const area_codes[] = {"0755-", "021-", "0574-", ""};
+  auto read = [&](int n) {
+    RowText row;
+    const int company = n % 4000;  // read again 4,000 reads later
+    row.name = company % 7 == 0 ? "" : "机械公司" + std::to_string(company);
+    row.phone = area_codes[company % 4] + std::to_string(82000000 + company);
+    if (company % 5 == 0) row.mobile = std::to_string(13800000000LL + company);
+    row.address = "第" + std::to_string(n) + "号";
+    row.seen = 1000 + n;
+    return MakeRow(row);
+  };
+  quorvana::testing::TempDir dir;
+  CompanyDirectory one_by_one(dir.File("one.db"));
+  CompanyDirectory batched(dir.File("batched.db"));
+  std::int64_t new_one_by_one = 0;
+  one_by_one.BeginBatch();
+  for (int n = 0; n < kReads; ++n) new_one_by_one += one_by_one.AddSource(read(n)).new_company;
+  one_by_one.CommitBatch();
+  int next = 0;
+  batched.BeginBatch();
+  const std::int64_t new_batched = batched.AddToBatch([&](SourceRow& row) {
+    if (next == kReads) return false;
+    row = read(next++);
+    return true;
+  });
+  batched.CommitBatch();
+
+  EXPECT_EQ(new_batched, new_one_by_one);
+  auto companies = [](CompanyDirectory& directory) {
+    std::vector<std::tuple<CompanyRecord, std::string, std::int64_t, std::int64_t, std::int64_t>>
+        all;
+    directory.ForEachMatching({}, [&all](const DirectoryCompany& c) {
+      all.emplace_back(c.record, c.region, c.first_seen, c.last_seen, c.reads);
+    });
+    return all;
+  };
+  EXPECT_EQ(companies(batched), companies(one_by_one));
+  EXPECT_EQ(batched.Stats().companies_per_province, one_by_one.Stats().companies_per_province);
+  for (const char* text : {"机", "机械", "0755", "号"}) {
+    EXPECT_EQ(batched.CountMatching({.text = Gbk(text)}),
+              one_by_one.CountMatching({.text = Gbk(text)}))
+        << text;
+  }
+  EXPECT_EQ(batched.CheckIntegrity(), "");
 }
 
 }  // namespace

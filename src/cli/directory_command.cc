@@ -77,6 +77,7 @@ namespace {
 
 int Stats(const Arguments& args, std::ostream& out, std::ostream& err) {
   auto directory = OpenDirectory(args, err);
+  directory->MapForReading();
   const directory::DirectoryStats stats = directory->Stats();
   out << "companies\t" << stats.companies << "\n";
   out << "sources\t" << stats.sources << "\n";
@@ -94,6 +95,7 @@ int Stats(const Arguments& args, std::ostream& out, std::ostream& err) {
 int Search(const Arguments& args, std::ostream& out, std::ostream& err) {
   if (args.positional.size() != 2) throw UsageError{"search takes one TEXT"};
   auto directory = OpenDirectory(args, err);
+  directory->MapForReading();
   DirectoryFilter filter = FilterOf(args);
   filter.text = text::Utf8ToGbk(args.positional[1]);
   if (args.Has("count")) {

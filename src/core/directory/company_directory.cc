@@ -305,6 +305,11 @@ void CompanyDirectory::Open(const std::string& path) {
   statements_ = std::move(s);
 }
 
+void CompanyDirectory::MapForReading() {
+  // Larger files are mapped as far as this reaches and read beyond it.
+  db_->Execute("PRAGMA mmap_size = 1073741824");
+}
+
 void CompanyDirectory::PrepareWriteStatements() {
   // Prepared at the first write: a program that only reads (a count on the
   // command line) starts without them.

@@ -105,6 +105,11 @@ class CompanyDirectory {
   // Where a foreign file was moved on opening; "" when none was.
   const std::string& set_aside_path() const { return set_aside_path_; }
 
+  // Reads the file through a memory map rather than a copy of each page: a
+  // fifth off a count or an export. Only for a program that reads and ends;
+  // in a long-running one the mapped pages would count as its memory.
+  void MapForReading();
+
   // Adds one read. Outside a batch it is on disk when this returns.
   AddResult AddSource(const SourceRow& source);
 

@@ -335,10 +335,13 @@ void CompanyDirectory::PrepareWriteStatements() {
       "INSERT INTO sources (company, portal, keyword, page, seen, company_name, contact, phone,"
       " mobile, fax, web_site, member_code, post_code, address, as_company)"
       " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
-  s->detach_sources = db_->Prepare(
+  // One row at a time: a statement that may change several rows opens a
+  // savepoint, at which the search index writes out all it holds pending.
+  s->shared_sources = db_->Prepare("SELECT id FROM sources WHERE company = ?1 AND as_company = 1");
+  s->detach_source = db_->Prepare(
       "UPDATE sources SET as_company = 0, company_name = ?1, contact = ?2, phone = ?3,"
       " mobile = ?4, fax = ?5, web_site = ?6, member_code = ?7, post_code = ?8, address = ?9"
-      " WHERE company = ?10 AND as_company = 1");
+      " WHERE id = ?10");
   s->update_source = db_->Prepare(
       "UPDATE sources SET seen = ?1, company_name = ?2, contact = ?3, phone = ?4, mobile = ?5,"
       " fax = ?6, web_site = ?7, member_code = ?8, post_code = ?9, address = ?10, as_company = 0"
@@ -391,7 +394,7 @@ void CompanyDirectory::CountGrams(std::string_view search_text, std::int64_t cha
 }
 
 void CompanyDirectory::CountGramKeys(const std::vector<std::int64_t>& keys, std::int64_t change) {
-  for (std::int64_t key : keys) gram_changes_.At(key).change += change;
+  for (std::int64_t key : keys) gram_changes_.At(key) += change;
   // A large import of strangers' text may hold very many grams.
   constexpr std::size_t kMostChangesHeld = 1 << 20;
   if (gram_changes_.size() > kMostChangesHeld) FlushGramCounts();
@@ -402,13 +405,61 @@ void CompanyDirectory::FlushGramCounts() {
   SqliteStatement add = db_->Prepare(
       "INSERT INTO gram_counts (gram, companies) VALUES (?1, ?2)"
       " ON CONFLICT (gram) DO UPDATE SET companies = companies + excluded.companies");
-  gram_changes_.ForEach([&add](std::int64_t key, const GramChanges::Change& gram) {
-    if (gram.change == 0) return;
-    add.BindInt(1, key).BindInt(2, gram.change);
+  gram_changes_.ForEach([&add](std::int64_t key, std::int64_t change) {
+    if (change == 0) return;
+    add.BindInt(1, key).BindInt(2, change);
     add.Run();
     add.Reset();
   });
   gram_changes_.clear();
+}
+
+void CompanyDirectory::FlushHeldChanges() {
+  FlushReindex();
+  FlushMergeKeys();
+  FlushGramCounts();
+}
+
+void CompanyDirectory::DropHeldChanges() {
+  held_reindex_.clear();
+  batch_merge_keys_.clear();
+  gram_changes_.clear();
+}
+
+void CompanyDirectory::HoldReindex(std::int64_t company, std::string indexed, std::string latest) {
+  // The first change's old text is the one in the index.
+  auto [held, first] = held_reindex_.try_emplace(company);
+  if (first) held->second.indexed = std::move(indexed);
+  held->second.latest = std::move(latest);
+  constexpr std::size_t kMostReindexHeld = 1 << 16;
+  if (held_reindex_.size() > kMostReindexHeld) FlushReindex();
+}
+
+void CompanyDirectory::FlushReindex() {
+  Statements& s = *statements_;
+  for (const auto& [company, texts] : held_reindex_) {
+    if (texts.latest == texts.indexed) continue;
+    s.unindex_company.BindInt(1, company).BindBytes(2, texts.indexed);
+    s.unindex_company.Run();
+    s.index_company.BindInt(1, company).BindBytes(2, texts.latest);
+    s.index_company.Run();
+  }
+  held_reindex_.clear();
+}
+
+void CompanyDirectory::FlushMergeKeys() {
+  if (batch_merge_keys_.empty()) return;
+  std::vector<std::pair<std::int64_t, std::int64_t>> keys;
+  keys.reserve(batch_merge_keys_.size());
+  batch_merge_keys_.ForEach(
+      [&keys](std::int64_t key, std::int64_t company) { keys.emplace_back(key, company); });
+  std::sort(keys.begin(), keys.end());
+  Statements& s = *statements_;
+  for (const auto& [key, company] : keys) {
+    s.insert_merge_key.BindInt(1, key).BindInt(2, company);
+    s.insert_merge_key.Run();
+  }
+  batch_merge_keys_.clear();
 }
 
 void CompanyDirectory::BeginBatch() {
@@ -421,7 +472,7 @@ void CompanyDirectory::BeginBatch() {
 }
 
 void CompanyDirectory::CommitBatch() {
-  FlushGramCounts();
+  FlushHeldChanges();
   db_->Execute("COMMIT");
   in_batch_ = false;
   // A big batch leaves a write-ahead log as large as what it wrote; once its
@@ -431,7 +482,7 @@ void CompanyDirectory::CommitBatch() {
 
 void CompanyDirectory::RollbackBatch() {
   in_batch_ = false;
-  gram_changes_.clear();
+  DropHeldChanges();
   // After a failed statement SQLite may already have rolled back.
   sqlite3_exec(db_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }

@@ -25,12 +25,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "directory/gram_changes.h"
+#include "directory/int64_map.h"
 #include "directory/phone_number.h"
 #include "results/company_record.h"
 
@@ -206,7 +207,29 @@ class CompanyDirectory {
   // The same for keys of GramKeysOf.
   void CountGramKeys(const std::vector<std::int64_t>& keys, std::int64_t change);
   void FlushGramCounts();
-  GramChanges gram_changes_;
+  Int64Map<std::int64_t> gram_changes_;
+  // What a transaction holds back until it commits (FlushHeldChanges), or
+  // drops when it goes back (DropHeldChanges).
+  void FlushHeldChanges();
+  void DropHeldChanges();
+  // Companies whose indexed text a merge changed, with the text in the index
+  // and the text to be, written in id order before the transaction commits:
+  // the search index writes out its pending rows whenever a row comes below
+  // the last one written, which one merge at a time made every merge a
+  // write of its own.
+  struct Reindex {
+    std::string indexed;
+    std::string latest;
+  };
+  void HoldReindex(std::int64_t company, std::string indexed, std::string latest);
+  void FlushReindex();
+  std::map<std::int64_t, Reindex> held_reindex_;
+  // A batch's new merge keys, each with the first company that holds it,
+  // written in key order before the batch commits: written one by one, keys
+  // in no order make an import's B-tree pages spill and come back again and
+  // again, half the time of a large import.
+  void FlushMergeKeys();
+  Int64Map<std::int64_t> batch_merge_keys_;
   std::string set_aside_path_;
   bool in_batch_ = false;
   bool write_statements_ready_ = false;

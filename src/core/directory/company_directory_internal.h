@@ -42,7 +42,8 @@ struct CompanyDirectory::Statements {
   SqliteStatement unindex_company;  // id, search fields as indexed
   SqliteStatement insert_source;    // company, portal, keyword, page, seen, nine fields, as_company
   SqliteStatement update_source;    // seen, nine fields, id
-  SqliteStatement detach_sources;   // the company's fields, company
+  SqliteStatement shared_sources;   // company -> ids of its sources as_company
+  SqliteStatement detach_source;    // the company's fields, source id
   SqliteStatement read_sources;     // company -> its sources as read
   SqliteStatement insert_merge_key;   // key, company
   SqliteStatement company_portals;    // id -> portals

@@ -147,11 +147,11 @@ AddResult CompanyDirectory::AddSource(const SourceRow& source) {
   SqliteTransaction transaction(*db_);
   try {
     AddResult result = AddSourceInTransaction(source, read);
-    FlushGramCounts();
+    FlushHeldChanges();
     transaction.Commit();
     return result;
   } catch (...) {
-    gram_changes_.clear();  // they go back with the transaction
+    DropHeldChanges();  // they go back with the transaction
     throw;
   }
 }
@@ -162,25 +162,25 @@ void CompanyDirectory::AddSources(const std::vector<SourceRow>& sources, bool re
   PrepareWriteStatements();
   Statements& s = *statements_;
   SqliteTransaction transaction(*db_);
-  PreparedRead read;
-  for (const SourceRow& source : sources) {
-    if (replay && !source.contact_address.empty()) {
-      s.find_source.BindBytes(1, source.portal)
-          .BindBytes(2, source.contact_address)
-          .BindBytes(3, source.keyword);
-      const bool kept = s.find_source.Step();
-      s.find_source.Reset();
-      if (kept) continue;
-    }
-    try {
+  try {
+    PreparedRead read;
+    for (const SourceRow& source : sources) {
+      if (replay && !source.contact_address.empty()) {
+        s.find_source.BindBytes(1, source.portal)
+            .BindBytes(2, source.contact_address)
+            .BindBytes(3, source.keyword);
+        const bool kept = s.find_source.Step();
+        s.find_source.Reset();
+        if (kept) continue;
+      }
       PrepareRead(source, Phones(), &read);
       AddSourceInTransaction(source, read);
-    } catch (...) {
-      gram_changes_.clear();  // they go back with the transaction
-      throw;
     }
+    FlushHeldChanges();
+  } catch (...) {
+    DropHeldChanges();  // they go back with the transaction
+    throw;
   }
-  FlushGramCounts();
   transaction.Commit();
 }
 
@@ -216,6 +216,10 @@ AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source,
     s.find_merge_key.BindInt(1, merge_keys[i]);
     if (s.find_merge_key.Step()) result.company = s.find_merge_key.Int(0);
     s.find_merge_key.Reset();
+    // The first company of the key, as the table would give it with the batch's keys in.
+    if (const std::int64_t* held = batch_merge_keys_.Find(merge_keys[i])) {
+      if (result.company == 0 || *held < result.company) result.company = *held;
+    }
   }
 
   if (result.company == 0) {
@@ -248,11 +252,17 @@ AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source,
     }
     if (merged != old.record) {
       // The read that still shares the company's fields keeps them as read.
-      for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
-        s.detach_sources.BindBytes(1 + field, old.record.Field(field));
+      std::vector<std::int64_t> shared;
+      s.shared_sources.BindInt(1, result.company);
+      while (s.shared_sources.Step()) shared.push_back(s.shared_sources.Int(0));
+      s.shared_sources.Reset();
+      for (std::int64_t id : shared) {
+        for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
+          s.detach_source.BindBytes(1 + field, old.record.Field(field));
+        }
+        s.detach_source.BindInt(10, id);
+        s.detach_source.Run();
       }
-      s.detach_sources.BindInt(10, result.company);
-      s.detach_sources.Run();
     }
     for (int field = 0; field < CompanyRecord::kFieldCount; ++field) {
       s.update_company.BindBytes(1 + field, merged.Field(field));
@@ -269,14 +279,11 @@ AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source,
       if (merged.Field(field) != old.record.Field(field)) search_fields_changed = true;
     }
     if (search_fields_changed) {
-      const std::string old_text = SearchText(old.record);
-      s.unindex_company.BindInt(1, result.company).BindBytes(2, old_text);
-      s.unindex_company.Run();
+      std::string old_text = SearchText(old.record);
+      std::string new_text = SearchText(merged);
       CountGrams(old_text, -1);
-      const std::string new_text = SearchText(merged);
-      s.index_company.BindInt(1, result.company).BindBytes(2, new_text);
-      s.index_company.Run();
       CountGrams(new_text, 1);
+      HoldReindex(result.company, std::move(old_text), std::move(new_text));
     }
   }
 
@@ -308,9 +315,17 @@ AddResult CompanyDirectory::AddSourceInTransaction(const SourceRow& source,
   }
 
   for (std::int64_t key : merge_keys) {
+    if (in_batch_) {
+      std::int64_t& held = batch_merge_keys_.At(key);
+      if (held == 0 || result.company < held) held = result.company;
+      continue;
+    }
     s.insert_merge_key.BindInt(1, key).BindInt(2, result.company);
     s.insert_merge_key.Run();
   }
+  // Held keys cost memory; the batch's are written in turn.
+  constexpr std::size_t kMostMergeKeysHeld = 1 << 20;
+  if (batch_merge_keys_.size() > kMostMergeKeysHeld) FlushMergeKeys();
   return result;
 }
 

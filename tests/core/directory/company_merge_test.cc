@@ -278,8 +278,9 @@ TEST(DirectoryFilters, KeepTheMatchingCompaniesInFirstSeenOrder) {
 }
 
 // An import's reads go through AddToBatch, whose numbers are read a block
-// ahead on another thread: it must land every read where AddSource would,
-// also when a read merges into a company of an earlier block.
+// ahead on another thread and whose merges are indexed at the commit: it
+// must land every read where AddSource, one transaction each, would, also
+// when a read merges into a company of an earlier block.
 TEST(CompanyMerge, BatchOfBlocksLandsReadsAsOneByOne) {
   constexpr int kReads = 9000;  // more than two blocks
   const char* const area_codes[] = {"0755-", "021-", "0574-", ""};
@@ -297,9 +298,7 @@ TEST(CompanyMerge, BatchOfBlocksLandsReadsAsOneByOne) {
   CompanyDirectory one_by_one(dir.File("one.db"));
   CompanyDirectory batched(dir.File("batched.db"));
   std::int64_t new_one_by_one = 0;
-  one_by_one.BeginBatch();
   for (int n = 0; n < kReads; ++n) new_one_by_one += one_by_one.AddSource(read(n)).new_company;
-  one_by_one.CommitBatch();
   int next = 0;
   batched.BeginBatch();
   const std::int64_t new_batched = batched.AddToBatch([&](SourceRow& row) {
@@ -320,6 +319,17 @@ TEST(CompanyMerge, BatchOfBlocksLandsReadsAsOneByOne) {
   };
   EXPECT_EQ(companies(batched), companies(one_by_one));
   EXPECT_EQ(batched.Stats().companies_per_province, one_by_one.Stats().companies_per_province);
+  // Company 500 was read at 500, 4,500 and 8,500: its address is the last.
+  const struct {
+    const char* text;
+    std::size_t companies;
+  } searches[] = {{"第8500号", 1}, {"第4500号", 0}, {"第500号", 0}, {"机械公司500", 1}};
+  for (const auto& search : searches) {
+    EXPECT_EQ(batched.MatchingIds({.text = Gbk(search.text)}).size(), search.companies)
+        << search.text;
+    EXPECT_EQ(one_by_one.MatchingIds({.text = Gbk(search.text)}).size(), search.companies)
+        << search.text;
+  }
   for (const char* text : {"机", "机械", "0755", "号"}) {
     EXPECT_EQ(batched.CountMatching({.text = Gbk(text)}),
               one_by_one.CountMatching({.text = Gbk(text)}))

@@ -196,12 +196,7 @@ class CrawlCommand final : public Command {
     setup.origin = args.Has("demo") ? "demo" : "cli";
     if (args.Has("demo-log") && !args.Has("demo")) throw UsageError{"--demo-log needs --demo"};
     if (!args.positional.empty()) throw UsageError{"takes no file arguments (use --out FILE)"};
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-      throw Error(
-          "running as root: the browser's sandbox cannot start; set "
-          "QTWEBENGINE_DISABLE_SANDBOX=1 to crawl without it");
-    }
-    // A bad --proxy is a usage error before anything is read or started.
+    // A bad --proxy is a usage error before anything is read or started, whoever runs it.
     std::optional<ProxyAddress> proxy;
     const bool proxy_flag = args.Has("proxy");
     if (proxy_flag && args.Get("proxy") != "none") {
@@ -210,6 +205,11 @@ class CrawlCommand final : public Command {
       } catch (const Error& e) {
         throw UsageError{std::string("--proxy: ") + e.what()};
       }
+    }
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+      throw Error(
+          "running as root: the browser's sandbox cannot start; set "
+          "QTWEBENGINE_DISABLE_SANDBOX=1 to crawl without it");
     }
     setup.data_folder = DataFolder(args);
     // Before the journal is read: another crawl on this folder would start it anew.

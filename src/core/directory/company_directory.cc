@@ -629,13 +629,21 @@ std::vector<DirectoryCompany> CompanyDirectory::ReadCompanies(
 std::optional<std::int64_t> CompanyDirectory::CountCompaniesAt(const std::string& path,
                                                                const std::atomic<bool>& stop) {
   SqliteDatabase db(path, /*read_only=*/true);
+  void* const flag = const_cast<std::atomic<bool>*>(&stop);
   // Asked every thousand steps of the count; non-zero interrupts it.
   sqlite3_progress_handler(
       db.handle(), 1000,
-      [](void* flag) -> int {
-        return static_cast<const std::atomic<bool>*>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
+      [](void* stop_flag) -> int { return static_cast<std::atomic<bool>*>(stop_flag)->load(); },
+      flag);
+  // The usual five seconds for a lock a writer holds, but not past a stop.
+  sqlite3_busy_handler(
+      db.handle(),
+      [](void* stop_flag, int tries) -> int {
+        if (static_cast<std::atomic<bool>*>(stop_flag)->load() || tries >= 500) return 0;
+        sqlite3_sleep(10);
+        return 1;
       },
-      const_cast<std::atomic<bool>*>(&stop));
+      flag);
   SqliteStatement statement = db.Prepare("SELECT count(*) FROM companies");
   try {
     if (stop) return std::nullopt;

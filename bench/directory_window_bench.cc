@@ -2,6 +2,10 @@
 // (aim: within 1.2 times), measured from making the window to its first
 // rows painted, best of 5; then what a user does next on the large one:
 // the last row scrolled into view, a two-character search, a region filter.
+// A directory of 1,000 companies is timed too: against it the large one
+// pays for nothing but its size, where the empty one paints no rows at all.
+// Last, the main window's start-up (the program's --quit-after-show) with
+// each directory in its data folder, best of 5 (aim: no growth).
 //
 //   directory_window_bench [COMPANIES [FOLDER]]
 //
@@ -13,8 +17,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
@@ -77,9 +83,12 @@ void Generate(const std::string& path, int count) {
 }
 
 struct OpenTimes {
-  qint64 shown = 0;    // the window on screen with its first rows painted
-  qint64 counted = 0;  // the exact count checked, the window's pause included
+  double shown = 0;    // ms: the window on screen with its first rows painted
+  double counted = 0;  // ms: the exact count checked, the window's pause included
+  double stall = 0;    // ms: the longest the UI thread was away until then
 };
+
+double Ms(const QElapsedTimer& clock) { return static_cast<double>(clock.nsecsElapsed()) / 1e6; }
 
 // Makes the window on `folder`, shows it and paints its first rows.
 OpenTimes OpenOnce(const std::string& folder) {
@@ -93,34 +102,74 @@ OpenTimes OpenOnce(const std::string& folder) {
   }
   window.repaint();
   OpenTimes times;
-  times.shown = clock.elapsed();
+  times.shown = Ms(clock);
+  // A tick every millisecond: a gap between two is time the UI was frozen.
+  double last_tick = times.shown;
+  QTimer ticks;
+  ticks.setInterval(1);
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    const double now = Ms(clock);
+    times.stall = std::max(times.stall, now - last_tick);
+    last_tick = now;
+  });
+  ticks.start();
   while (!window.model() || !window.model()->CountIsExact()) {
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
-  times.counted = clock.elapsed();
+  times.counted = Ms(clock);
+  times.stall = std::max(times.stall, times.counted - last_tick);
   if (!window.NoticeText().isEmpty()) {
     std::printf("  notice: %s\n", qPrintable(window.NoticeText()));
   }
   return times;
 }
 
-qint64 BestOpen(const char* what, const std::string& folder) {
-  std::vector<qint64> shown;
-  std::vector<qint64> counted;
+double BestOpen(const char* what, const std::string& folder) {
+  std::vector<double> shown;
+  std::vector<double> counted;
+  std::vector<double> stalls;
   for (int i = 0; i < 5; ++i) {
     const OpenTimes times = OpenOnce(folder);
     shown.push_back(times.shown);
     counted.push_back(times.counted);
+    stalls.push_back(times.stall);
   }
   std::sort(shown.begin(), shown.end());
   std::sort(counted.begin(), counted.end());
   std::printf(
-      "open on %s: rows shown after best %lld ms, median %lld ms; exact count checked "
-      "after best %lld ms, median %lld ms\n",
-      what, static_cast<long long>(shown.front()), static_cast<long long>(shown[2]),
-      static_cast<long long>(counted.front()), static_cast<long long>(counted[2]));
+      "open on %s: rows shown after best %.1f ms, median %.1f ms; exact count checked "
+      "after best %.0f ms, median %.0f ms; UI thread away at most %.0f ms\n",
+      what, shown.front(), shown[2], counted.front(), counted[2],
+      *std::max_element(stalls.begin(), stalls.end()));
   return shown.front();
 }
+
+// From starting the program on `folder` to its main window shown and quit.
+qint64 BestStartUp(const char* what, const std::string& folder) {
+  std::vector<qint64> runs;
+  for (int i = 0; i < 5; ++i) {
+    QProcess process;
+    // The browser engine's start-up notes would bury the figures.
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(QUORVANA_PROGRAM),
+                  {QStringLiteral("--quit-after-show"), QStringLiteral("--data-dir"),
+                   quorvana::browser::PathToQString(folder)});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+      std::printf("main window start-up on %s: the program did not quit cleanly\n", what);
+      return 0;
+    }
+    runs.push_back(clock.elapsed());
+  }
+  std::sort(runs.begin(), runs.end());
+  std::printf("main window start-up on %s: best %lld ms, median %lld ms\n", what,
+              static_cast<long long>(runs.front()), static_cast<long long>(runs[2]));
+  return runs.front();
+}
+
+double Ratio(double big, double small) { return big / std::max(0.1, small); }
 
 // What follows the opening on the large directory, each timed once.
 void AfterOpening(const std::string& folder) {
@@ -173,6 +222,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
   QTemporaryDir empty;
+  QTemporaryDir small;
   QTemporaryDir temporary;
   std::string big =
       argc > 2 ? std::string(argv[2]) : quorvana::browser::QStringToPath(temporary.path());
@@ -192,12 +242,20 @@ int main(int argc, char* argv[]) {
                 static_cast<long long>(held), count);
     return 1;
   }
-  const qint64 on_empty =
-      BestOpen("an empty directory", quorvana::browser::QStringToPath(empty.path()) + "/");
+  const std::string empty_folder = quorvana::browser::QStringToPath(empty.path()) + "/";
+  const std::string small_folder = quorvana::browser::QStringToPath(small.path()) + "/";
+  constexpr int kSmall = 1000;
+  Generate(small_folder + CompanyDirectory::kFileName, kSmall);
+  const double on_empty = BestOpen("an empty directory", empty_folder);
+  const double on_small = BestOpen("1000 companies", small_folder);
   const std::string what = std::to_string(count) + " companies";
-  const qint64 on_big = BestOpen(what.c_str(), big);
-  std::printf("ratio %.2f (aim: at most 1.20)\n",
-              static_cast<double>(on_big) / static_cast<double>(std::max<qint64>(1, on_empty)));
+  const double on_big = BestOpen(what.c_str(), big);
+  std::printf("ratio %.2f (aim: at most 1.20); to %d companies %.2f\n", Ratio(on_big, on_empty),
+              kSmall, Ratio(on_big, on_small));
   AfterOpening(big);
+  const qint64 start_empty = BestStartUp("an empty directory", empty_folder);
+  const qint64 start_big = BestStartUp(what.c_str(), big);
+  std::printf("main window start-up ratio %.2f (aim: at most 1.20)\n",
+              Ratio(static_cast<double>(start_big), static_cast<double>(start_empty)));
   return 0;
 }

@@ -64,7 +64,11 @@ void DirectoryModel::Refresh() { SetFilter(filter_); }
 
 void DirectoryModel::CountExactly() {
   if (!count_is_quick_) return;
-  const std::int64_t exact = directory_.CountMatching(filter_);
+  TakeExactCount(directory_.CountMatching(filter_));
+}
+
+void DirectoryModel::TakeExactCount(std::int64_t exact) {
+  if (!count_is_quick_) return;
   count_is_quick_ = false;
   if (exact == count_) return;
   // Companies were taken out: every position after the first gap moved.
@@ -112,10 +116,7 @@ DirectoryModel::Page DirectoryModel::ReadPage(std::int64_t page) const {
     const auto begin = ids_.begin() + first;
     ids.assign(begin, begin + std::min<std::int64_t>(kPageRows, count_ - first));
   }
-  Page companies;
-  companies.reserve(ids.size());
-  for (std::int64_t id : ids) companies.push_back(directory_.ReadCompany(id));
-  return companies;
+  return directory_.ReadCompanies(ids);
 }
 
 const DirectoryModel::Page* DirectoryModel::PageAt(std::int64_t page) const {

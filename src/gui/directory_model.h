@@ -55,6 +55,8 @@ class DirectoryModel final : public QAbstractTableModel {
   // Counts the whole directory exactly where SetFilter took the quick count;
   // rows come or go at the end when the two differ. Throws Error.
   void CountExactly();
+  // The same with the exact count read elsewhere (a worker's connection).
+  void TakeExactCount(std::int64_t exact);
   const directory::DirectoryFilter& filter() const { return filter_; }
   // How many companies are shown; the view may know of fewer rows so far.
   std::int64_t CompanyCount() const { return count_; }

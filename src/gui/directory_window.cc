@@ -1,6 +1,7 @@
 #include "gui/directory_window.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 #include <utility>
 
 #include "base/busy_cursor.h"
@@ -170,12 +172,24 @@ DirectoryWindow::DirectoryWindow(Dialogs& dialogs, std::string data_folder, QWid
     if (since_on_->isChecked()) ApplyFilter();
   });
   connect(refresh_, &QPushButton::clicked, this, &DirectoryWindow::Refresh);
+  count_pause_ = new QTimer(this);
+  count_pause_->setSingleShot(true);
+  count_pause_->setInterval(kExactCountDelayMs);
+  connect(count_pause_, &QTimer::timeout, this, &DirectoryWindow::StartExactCount);
   ShowCount();
 }
 
 DirectoryWindow::~DirectoryWindow() {
+  // The worker reads nothing of the window, but posts to it.
+  StopExactCount();
   // The view lets go of the model before the model goes.
   view_->setModel(nullptr);
+}
+
+void DirectoryWindow::closeEvent(QCloseEvent* event) {
+  // Showing the window again refreshes it and counts anew.
+  StopExactCount();
+  QWidget::closeEvent(event);
 }
 
 void DirectoryWindow::ShowWindow() {
@@ -243,16 +257,56 @@ void DirectoryWindow::Refresh() {
     ShowNotice(QStringLiteral(u"名录库读取失败：%1").arg(FromGbk(e.what())), true);
   }
   ShowCount();
-  // Once the first rows are on screen: the exact count reads the whole index.
-  QTimer::singleShot(kExactCountDelayMs, this, [this] {
-    if (!model_) return;
-    try {
-      model_->CountExactly();
-    } catch (const std::exception& e) {
-      ShowNotice(QStringLiteral(u"名录库读取失败：%1").arg(FromGbk(e.what())), true);
-    }
-    ShowCount();
-  });
+  // A count of the earlier filter is of no use now.
+  StopExactCount();
+  if (!model_->CountIsExact()) count_pause_->start();
+}
+
+void DirectoryWindow::StartExactCount() {
+  StopExactCount();
+  if (!model_ || model_->CountIsExact()) return;
+  const int generation = ++count_generation_;
+  stop_count_ = false;
+  count_worker_ =
+      std::thread([this, generation, path = data_folder_ + CompanyDirectory::kFileName] {
+        std::optional<std::int64_t> count;
+        std::string failure;
+        try {
+          count = CompanyDirectory::CountCompaniesAt(path, stop_count_);
+        } catch (const std::exception& e) {
+          failure = e.what();
+        }
+        if (!count && failure.empty()) return;  // stopped
+        // Run on the UI thread; dropped with the window should it go first.
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, count, failure] {
+              if (!failure.empty()) {
+                if (generation == count_generation_) {
+                  ShowNotice(QStringLiteral(u"名录库读取失败：%1").arg(FromGbk(failure)), true);
+                }
+                return;
+              }
+              TakeExactCount(generation, *count);
+            },
+            Qt::QueuedConnection);
+      });
+}
+
+void DirectoryWindow::StopExactCount() {
+  count_pause_->stop();
+  // A result posted already is dropped by its generation.
+  ++count_generation_;
+  if (!count_worker_.joinable()) return;
+  stop_count_ = true;
+  count_worker_.join();
+}
+
+void DirectoryWindow::TakeExactCount(int generation, std::int64_t count) {
+  if (generation != count_generation_ || !model_) return;
+  if (count_worker_.joinable()) count_worker_.join();
+  model_->TakeExactCount(count);
+  ShowCount();
 }
 
 void DirectoryWindow::ApplyFilter() {

@@ -7,6 +7,9 @@
 // it. The window holds its own connection and reads only on the UI thread,
 // with no statement left open between events; a crawl writing the same file
 // (WAL) goes on, and "刷新" or showing the window again reads the new rows.
+// The one read that grows with the directory, the exact count of all of it,
+// runs on a worker thread with a read-only connection of its own; closing
+// the window stops and joins it.
 //
 // A directory that cannot be opened, or a foreign file set aside, is said in
 // the window above the table; "刷新" tries again. Nothing here ends the
@@ -15,8 +18,10 @@
 
 #include <QString>
 #include <QWidget>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "directory/company_directory.h"
 
@@ -46,7 +51,7 @@ class DirectoryWindow final : public QWidget {
   // How long typing rests before the search runs.
   static constexpr int kTypingPauseMs = 300;
   // How long after a refresh the quick count of the whole directory is
-  // checked: after the first paint, so the rows show first.
+  // checked (on the worker): after the first paint, so the rows show first.
   static constexpr int kExactCountDelayMs = 100;
 
   // `data_folder` ends in "/". Nothing is read until ShowWindow.
@@ -76,7 +81,15 @@ class DirectoryWindow final : public QWidget {
   // The error or notice above the table; empty when there is none.
   QString NoticeText() const;
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  // Counts the whole directory on the worker, after the first paint.
+  void StartExactCount();
+  // Stops the worker and waits for it: within a few thousand rows.
+  void StopExactCount();
+  void TakeExactCount(int generation, std::int64_t count);
   bool OpenDirectory();
   directory::DirectoryFilter FilterOfControls() const;
   void ShowCount();
@@ -106,6 +119,12 @@ class DirectoryWindow final : public QWidget {
   QTimer* typing_pause_ = nullptr;
   // Said above the table for the whole run once a foreign file was set aside.
   QString set_aside_notice_;
+
+  QTimer* count_pause_ = nullptr;
+  std::thread count_worker_;
+  std::atomic<bool> stop_count_{false};
+  // Which refresh a count belongs to: a result for an earlier one is dropped.
+  int count_generation_ = 0;
 };
 
 }  // namespace quorvana::gui

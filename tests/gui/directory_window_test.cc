@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -333,6 +334,48 @@ class DirectoryWindowTest : public QObject {
     QCOMPARE(window.CountText(), QStringLiteral(u"共 3 家"));
     QCOMPARE(window.model()->index(2, 0).data().toString(),
              FromGbk(GeneratedCompany(2).record.company_name));
+  }
+
+  // The exact count comes from the worker once the rows are shown, here with
+  // what a crawl added after the quick count; a window closed or gone before
+  // then takes no count and leaves nothing running.
+  void exactCountComesFromTheWorkerAndStopsWithTheWindow() {
+    QTemporaryDir dir;
+    const std::string folder = quorvana::browser::QStringToPath(dir.path()) + "/";
+    CompanyDirectory crawl(folder + CompanyDirectory::kFileName);
+    crawl.AddSource(GeneratedCompany(0));
+    quorvana::gui::testing::ScriptedDialogs dialogs;
+    auto window = std::make_unique<DirectoryWindow>(dialogs, folder);
+    window->ShowWindow();
+    QCOMPARE(window->CountText(), QStringLiteral(u"共 1 家"));
+    QVERIFY(!window->model()->CountIsExact());
+    crawl.AddSources({GeneratedCompany(1), GeneratedCompany(2)});
+    QTRY_VERIFY(window->model()->CountIsExact());
+    QCOMPARE(window->CountText(), QStringLiteral(u"共 3 家"));
+    QVERIFY(window->NoticeText().isEmpty());
+
+    // Closed before the count starts: none comes, also after the pause.
+    window->Refresh();
+    window->close();
+    QTest::qWait(DirectoryWindow::kExactCountDelayMs * 2);
+    QVERIFY(!window->model()->CountIsExact());
+    // Shown again, it counts anew.
+    window->ShowWindow();
+    QTRY_VERIFY(window->model()->CountIsExact());
+
+    // Gone while counting or with a result posted: nothing reaches it.
+    for (int wait :
+         {DirectoryWindow::kExactCountDelayMs, DirectoryWindow::kExactCountDelayMs + 5}) {
+      window->Refresh();
+      QTest::qSleep(wait);
+      QCoreApplication::processEvents();
+      window.reset();
+      QCoreApplication::processEvents();
+      window = std::make_unique<DirectoryWindow>(dialogs, folder);
+      window->ShowWindow();
+    }
+    QTRY_VERIFY(window->model()->CountIsExact());
+    QVERIFY(dialogs.errors.isEmpty());
   }
 
   // A file that is no directory is set aside and said; one that cannot be

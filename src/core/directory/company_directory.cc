@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <unordered_set>
 
 #include "directory/company_directory_internal.h"
@@ -670,6 +671,47 @@ DirectoryCompany CompanyDirectory::ReadCompany(std::int64_t id) {
   while (s.company_keywords.Step()) company.keywords.push_back(s.company_keywords.Bytes(0));
   s.company_keywords.Reset();
   return company;
+}
+
+std::vector<DirectoryCompany> CompanyDirectory::ReadCompanies(
+    const std::vector<std::int64_t>& ids) {
+  std::vector<DirectoryCompany> companies;
+  companies.reserve(ids.size());
+  // Inside a batch the batch's transaction holds the reads already.
+  std::optional<SqliteTransaction> snapshot;
+  if (!in_batch_ && ids.size() > 1) snapshot.emplace(*db_);
+  for (std::int64_t id : ids) companies.push_back(ReadCompany(id));
+  // Nothing was written: ending the read is all a commit does here.
+  if (snapshot) snapshot->Commit();
+  return companies;
+}
+
+std::optional<std::int64_t> CompanyDirectory::CountCompaniesAt(const std::string& path,
+                                                               const std::atomic<bool>& stop) {
+  SqliteDatabase db(path, /*read_only=*/true);
+  void* const flag = const_cast<std::atomic<bool>*>(&stop);
+  // Asked every thousand steps of the count; non-zero interrupts it.
+  sqlite3_progress_handler(
+      db.handle(), 1000,
+      [](void* stop_flag) -> int { return static_cast<std::atomic<bool>*>(stop_flag)->load(); },
+      flag);
+  // The usual five seconds for a lock a writer holds, but not past a stop.
+  sqlite3_busy_handler(
+      db.handle(),
+      [](void* stop_flag, int tries) -> int {
+        if (static_cast<std::atomic<bool>*>(stop_flag)->load() || tries >= 500) return 0;
+        sqlite3_sleep(10);
+        return 1;
+      },
+      flag);
+  SqliteStatement statement = db.Prepare("SELECT count(*) FROM companies");
+  try {
+    if (stop) return std::nullopt;
+    return statement.Step() ? statement.Int(0) : 0;
+  } catch (const Error&) {
+    if (stop) return std::nullopt;
+    throw;
+  }
 }
 
 std::vector<std::int64_t> CompanyDirectory::IdsInFirstSeenOrder(std::int64_t first,

@@ -23,10 +23,12 @@
 // One object owns the connection; single-threaded. Failures throw Error.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,6 +162,17 @@ class CompanyDirectory {
   std::int64_t QuickCompanyCount();
   // One company with its portals and keywords. Throws Error for no such id.
   DirectoryCompany ReadCompany(std::int64_t id);
+  // ReadCompany for each of `ids`, in their order, in one read transaction:
+  // a table's page costs one look at the log, not one a statement, and
+  // shows one state of the file. Throws Error when one of them is gone.
+  std::vector<DirectoryCompany> ReadCompanies(const std::vector<std::int64_t>& ids);
+
+  // The exact number of companies in the directory file at `path`, read on a
+  // read-only connection of its own, so that another thread can count while
+  // this process reads and writes the file. Nothing when `stop` turned true
+  // before the end: the count stops within a few thousand rows. Throws Error.
+  static std::optional<std::int64_t> CountCompaniesAt(const std::string& path,
+                                                      const std::atomic<bool>& stop);
 
   // The reads of one company, oldest first, each with its fields as read.
   std::vector<SourceRow> ReadSources(std::int64_t company);

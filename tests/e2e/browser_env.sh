@@ -27,6 +27,26 @@ route_hosts_to() {
   export QTWEBENGINE_CHROMIUM_FLAGS
 }
 
+# Starts a test server, COMMAND ARGS... (which prints "PORT <n>" into
+# PORT_FILE), stops it when the script exits, and sends every host name to
+# it. Fails when it names no port.
+serve_all_hosts() {
+  port_file=$1
+  shift
+  "$@" >"$port_file" &
+  server=$!
+  trap 'kill $server 2>/dev/null || true' EXIT
+  port=$(wait_for_port "$port_file") || return 1
+  route_hosts_to "$port"
+}
+
+# What a failing script shows: each FILE that exists, indented under its name.
+show_files() {
+  for f in "$@"; do
+    [ ! -e "$f" ] || { echo "$f:" >&2; sed 's/^/  | /' "$f" >&2; }
+  done
+}
+
 # Prints N random moments, in seconds, from 1 to 1 + SPAN, for the kill tests.
 random_moments() {
   awk -v n="$1" -v span="$2" -v seed="$$" \

@@ -21,9 +21,7 @@ shape="--companies-per-page 2 --last-page 2"
 
 fail() {
   echo "FAIL: $*" >&2
-  for f in "$work"/*.err "$work/requests.log"; do
-    [ ! -e "$f" ] || { echo "$f:" >&2; sed 's/^/  | /' "$f" >&2; }
-  done
+  show_files "$work"/*.err "$work/requests.log"
   exit 1
 }
 
@@ -37,11 +35,8 @@ case $mode in
   *) fail "unknown mode $mode" ;;
 esac
 # shellcheck disable=SC2086
-"$portal_exe" --port 0 $shape $block --log "$work/requests.log" >"$work/port.txt" &
-server=$!
-trap 'kill $server 2>/dev/null || true' EXIT
-port=$(wait_for_port "$work/port.txt") || fail "the sample portal named no port"
-route_hosts_to "$port"
+serve_all_hosts "$work/port.txt" "$portal_exe" --port 0 $shape $block --log "$work/requests.log" ||
+  fail "the sample portal named no port"
 
 # shellcheck disable=SC2086
 "$portal_exe" --expected --portal "$portal" --keyword "$keyword" --pages 1-2 $shape \

@@ -19,9 +19,7 @@ shape="--companies-per-page 2"
 
 fail() {
   echo "FAIL: $*" >&2
-  for f in "$work"/*.err; do
-    [ ! -e "$f" ] || { echo "$f:" >&2; sed 's/^/  | /' "$f" >&2; }
-  done
+  show_files "$work"/*.err
   exit 1
 }
 
@@ -36,11 +34,8 @@ case $mode in
   *) fail "unknown mode $mode" ;;
 esac
 # shellcheck disable=SC2086
-"$portal_exe" --port 0 $shape $block --log "$work/requests.log" >"$work/port.txt" &
-server=$!
-trap 'kill $server 2>/dev/null || true' EXIT
-port=$(wait_for_port "$work/port.txt") || fail "the sample portal named no port"
-route_hosts_to "$port"
+serve_all_hosts "$work/port.txt" "$portal_exe" --port 0 $shape $block --log "$work/requests.log" ||
+  fail "the sample portal named no port"
 
 printf '深圳 机械\n东莞 模具\n宁波 五金\n' >"$work/keywords.txt"
 : >"$work/expected.txt"

@@ -18,9 +18,7 @@ cli=$1 portal_exe=$2 work=$3
 
 fail() {
   echo "FAIL: $*" >&2
-  for f in "$work/job.err" "$work/killed.err" "$work/resumed.err"; do
-    [ ! -e "$f" ] || { echo "$f:" >&2; sed 's/^/  | /' "$f" >&2; }
-  done
+  show_files "$work/job.err" "$work/killed.err" "$work/resumed.err"
   exit 1
 }
 

@@ -18,9 +18,7 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
-  for f in "$work"/*.err "$work"/proxy*.log; do
-    [ ! -e "$f" ] || { echo "$f:" >&2; sed 's/^/  | /' "$f" >&2; }
-  done
+  show_files "$work"/*.err "$work"/proxy*.log
   exit 1
 }
 

@@ -15,9 +15,7 @@ portal=阿里巴巴 keyword="深圳 机械"
 
 fail() {
   echo "FAIL: $*" >&2
-  for f in "$work/first.err" "$work/second.err"; do
-    [ ! -e "$f" ] || { echo "$f:" >&2; sed 's/^/  | /' "$f" >&2; }
-  done
+  show_files "$work/first.err" "$work/second.err"
   [ -z "${pid:-}" ] || kill -KILL "$pid" 2>/dev/null || true
   exit 1
 }

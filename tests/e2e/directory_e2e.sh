@@ -26,9 +26,7 @@ merge_awk=$(dirname "$0")/directory_merge.awk
 
 fail() {
   echo "FAIL: $*" >&2
-  for f in "$work"/*.err; do
-    [ ! -e "$f" ] || { echo "$f:" >&2; sed 's/^/  | /' "$f" >&2; }
-  done
+  show_files "$work"/*.err
   exit 1
 }
 

@@ -28,11 +28,8 @@ rm -rf "$work"
 mkdir -p "$work/data"
 out=$work/rows.txt progress=$work/progress.txt
 
-"$portal_exe" --scenarios "$scenarios" >"$work/port.txt" &
-server=$!
-trap 'kill $server 2>/dev/null || true' EXIT
-port=$(wait_for_port "$work/port.txt") || fail "the hostile portal named no port"
-route_hosts_to "$port"
+serve_all_hosts "$work/port.txt" "$portal_exe" --scenarios "$scenarios" ||
+  fail "the hostile portal named no port"
 
 # The sum of the resident memory of a process and all its descendants, in kB.
 tree_rss() {

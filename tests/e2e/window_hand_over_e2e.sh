@@ -12,9 +12,7 @@ driver=$1 program=$2 work=$3
 
 fail() {
   echo "FAIL: $*" >&2
-  for f in "$work/first.out" "$work/first.err" "$work/second.err"; do
-    [ ! -e "$f" ] || { echo "$f:" >&2; sed 's/^/  | /' "$f" >&2; }
-  done
+  show_files "$work/first.out" "$work/first.err" "$work/second.err"
   [ -z "${pid:-}" ] || kill -KILL "$pid" 2>/dev/null || true
   exit 1
 }

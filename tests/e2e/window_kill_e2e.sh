@@ -19,9 +19,7 @@ portal=阿里巴巴 keyword="深圳 机械" pages=2
 
 fail() {
   echo "FAIL: $*" >&2
-  for f in "$run/killed.err" "$run/restored.err"; do
-    [ ! -e "$f" ] || { echo "$f:" >&2; sed 's/^/  | /' "$f" >&2; }
-  done
+  show_files "$run/killed.err" "$run/restored.err"
   exit 1
 }
 

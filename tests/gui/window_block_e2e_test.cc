@@ -15,7 +15,6 @@
 #include <QToolButton>
 #include <memory>
 
-#include "browser/demo_portal.h"
 #include "browser/engine_start.h"
 #include "browser/gbk_qt.h"
 #include "browser/path_text.h"
@@ -24,6 +23,7 @@
 #include "gui/main_window.h"
 #include "io/error.h"
 #include "portals/portal_registry.h"
+#include "sample_portal_process.h"
 #include "sampleportal/sample_portal.h"
 #include "session/crawl_session.h"
 
@@ -35,17 +35,12 @@ class WindowBlockE2eTest final : public QObject {
 
  private slots:
   void initTestCase() {
-    const QString program = qEnvironmentVariable("QUORVANA_SAMPLEPORTAL");
-    QVERIFY2(!program.isEmpty(), "QUORVANA_SAMPLEPORTAL names no sample portal");
     // The crawl's request and the window's reload of it are both refused.
-    portal_.start(program, {"--port", "0", "--companies-per-page", "2", "--last-page", "1",
-                            "--block-after", "1", "--block-count", "2", "--block-kind", "page",
-                            "--log", dir_.filePath("requests.log")});
-    QVERIFY(portal_.waitForStarted());
-    QVERIFY(portal_.waitForReadyRead(10000));
-    const QByteArray first = portal_.readLine().trimmed();
-    QVERIFY2(first.startsWith("PORT "), first.constData());
-    quorvana::browser::MapAllHostsToLoopback(first.mid(5).toInt());
+    const QString trouble = quorvana::gui::testing::StartSamplePortal(
+        portal_,
+        {"--companies-per-page", "2", "--last-page", "1", "--block-after", "1", "--block-count",
+         "2", "--block-kind", "page", "--log", dir_.filePath("requests.log")});
+    QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
   }
 
   void cleanupTestCase() {

@@ -21,12 +21,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "browser/demo_portal.h"
 #include "browser/engine_start.h"
 #include "browser/path_text.h"
 #include "gui/application.h"
 #include "gui/main_window.h"
 #include "gui/search_job_dialog.h"
+#include "sample_portal_process.h"
 #include "session/autosaver.h"
 #include "session/crawl_session.h"
 
@@ -35,15 +35,10 @@ class WindowJobE2eTest final : public QObject {
 
  private slots:
   void initTestCase() {
-    const QString program = qEnvironmentVariable("QUORVANA_SAMPLEPORTAL");
-    QVERIFY2(!program.isEmpty(), "QUORVANA_SAMPLEPORTAL names no sample portal");
     QVERIFY2(!qEnvironmentVariableIsEmpty("QUORVANA_CLI"), "QUORVANA_CLI names no command line");
-    portal_.start(program, {"--port", "0", "--companies-per-page", "2", "--last-page", "1"});
-    QVERIFY(portal_.waitForStarted());
-    QVERIFY(portal_.waitForReadyRead(10000));
-    const QByteArray first = portal_.readLine().trimmed();
-    QVERIFY2(first.startsWith("PORT "), first.constData());
-    quorvana::browser::MapAllHostsToLoopback(first.mid(5).toInt());
+    const QString trouble = quorvana::gui::testing::StartSamplePortal(
+        portal_, {"--companies-per-page", "2", "--last-page", "1"});
+    QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
   }
 
   void cleanupTestCase() {

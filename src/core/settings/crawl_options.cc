@@ -2,19 +2,13 @@
 
 #include "io/error.h"
 #include "io/text_file.h"
+#include "settings/key_value_lines.h"
 #include "settings/proxy_address.h"
 #include "text/encoding.h"
 
 namespace quorvana {
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
 
 bool ReadSwitch(std::string_view value, bool& out) {
   if (value == "0" || value == "1") {
@@ -39,24 +33,11 @@ bool ReadCount(std::string_view value, int max, int& out) {
 
 CrawlOptions ParseCrawlOptions(std::string_view text, const std::string& file_name) {
   CrawlOptions options;
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  int line_number = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view raw = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    ++line_number;
-    const std::string_view line = Trim(raw);
-    if (line.empty() || line.starts_with('#')) continue;
-    // Messages name the file as the user typed it; the core's messages are GBK.
-    auto refuse = [&](const std::string& why) {
-      throw Error(text::Utf8ToGbk(file_name) + ", line " + std::to_string(line_number) + ": " +
-                  why);
-    };
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) refuse("not a key=value line");
-    const std::string key(Trim(line.substr(0, equals)));
-    const std::string_view value = Trim(line.substr(equals + 1));
+  ForEachKeyValueLine(text, [&](const KeyValueLine& line) {
+    auto refuse = [&](const std::string& why) { ThrowLineError(file_name, line.number, why); };
+    if (!line.has_equals) refuse("not a key=value line");
+    const std::string key(line.key);
+    const std::string_view value = line.value;
     // Appended piece by piece: GCC 12 takes "'" + string for an overlapping copy.
     std::string quoted(1, '\'');
     quoted += text::Utf8ToGbk(value);
@@ -84,7 +65,7 @@ CrawlOptions ParseCrawlOptions(std::string_view text, const std::string& file_na
     } else {
       options.other.emplace_back(key, std::string(value));
     }
-  }
+  });
   return options;
 }
 

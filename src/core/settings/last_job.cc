@@ -1,7 +1,7 @@
 #include "settings/last_job.h"
 
-#include "io/error.h"
 #include "io/text_file.h"
+#include "settings/key_value_lines.h"
 #include "text/encoding.h"
 
 namespace quorvana {
@@ -11,43 +11,27 @@ namespace {
 // The search bar's highest start page: a limit beyond it reads no further.
 constexpr int kMaxPageLimit = 10000000;
 
-std::string_view Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 LastJob ParseLastJob(std::string_view text, const std::string& file_name) {
   LastJob job;
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  int line_number = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = Trim(text.substr(0, end));
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    ++line_number;
-    if (line.empty() || line.starts_with('#')) continue;
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) continue;
-    const std::string_view key = Trim(line.substr(0, equals));
-    const std::string_view value = Trim(line.substr(equals + 1));
-    if (key == "keyword") {
+  ForEachKeyValueLine(text, [&](const KeyValueLine& line) {
+    if (!line.has_equals) return;
+    const std::string_view value = line.value;
+    if (line.key == "keyword") {
       if (!value.empty()) job.keywords.push_back(text::Utf8ToGbk(value));
-    } else if (key == "portal") {
+    } else if (line.key == "portal") {
       if (!value.empty()) job.portals.push_back(text::Utf8ToGbk(value));
-    } else if (key == "pages") {
+    } else if (line.key == "pages") {
       if (value.empty() || value.size() > 8 ||
           value.find_first_not_of("0123456789") != std::string_view::npos ||
           std::stoi(std::string(value)) > kMaxPageLimit) {
-        throw Error(text::Utf8ToGbk(file_name) + ", line " + std::to_string(line_number) +
-                    ": pages must be a whole number from 0 to " + std::to_string(kMaxPageLimit));
+        ThrowLineError(file_name, line.number,
+                       "pages must be a whole number from 0 to " + std::to_string(kMaxPageLimit));
       }
       job.page_limit = std::stoi(std::string(value));
     }
-  }
+  });
   return job;
 }
 

@@ -238,9 +238,8 @@ class CompanyDirectory {
   void FlushReindex();
   std::map<std::int64_t, Reindex> held_reindex_;
   // A batch's new merge keys, each with the first company that holds it,
-  // written in key order before the batch commits: written one by one, keys
-  // in no order make an import's B-tree pages spill and come back again and
-  // again, half the time of a large import.
+  // written in key order before the batch commits: written one by one, in no
+  // order, they took a sixth of a large import's writing.
   void FlushMergeKeys();
   Int64Map<std::int64_t> batch_merge_keys_;
   std::string set_aside_path_;

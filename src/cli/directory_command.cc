@@ -33,6 +33,8 @@ std::string DirectoryPath(const Arguments& args) {
 
 std::unique_ptr<CompanyDirectory> OpenDirectory(const Arguments& args, std::ostream& err) {
   auto directory = std::make_unique<CompanyDirectory>(DirectoryPath(args));
+  // Each command reads and ends: the file is read mapped, not copied page by page.
+  directory->MapForReading();
   if (!directory->set_aside_path().empty()) {
     err << DirectoryPath(args) << ": not a directory of this program; moved to "
         << directory->set_aside_path() << "\n";
@@ -77,7 +79,6 @@ namespace {
 
 int Stats(const Arguments& args, std::ostream& out, std::ostream& err) {
   auto directory = OpenDirectory(args, err);
-  directory->MapForReading();
   const directory::DirectoryStats stats = directory->Stats();
   out << "companies\t" << stats.companies << "\n";
   out << "sources\t" << stats.sources << "\n";
@@ -95,7 +96,6 @@ int Stats(const Arguments& args, std::ostream& out, std::ostream& err) {
 int Search(const Arguments& args, std::ostream& out, std::ostream& err) {
   if (args.positional.size() != 2) throw UsageError{"search takes one TEXT"};
   auto directory = OpenDirectory(args, err);
-  directory->MapForReading();
   DirectoryFilter filter = FilterOf(args);
   filter.text = text::Utf8ToGbk(args.positional[1]);
   if (args.Has("count")) {

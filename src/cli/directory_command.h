@@ -30,9 +30,10 @@ std::unique_ptr<Command> MakeDirectoryCommand(DirectoryFileActions file_actions)
 // The real export and import (directory_files.cc).
 DirectoryFileActions DirectoryExportAndImport();
 
-// For both: the data folder's "directory.db"; the directory opened, with a
-// note on `err` when a foreign file was set aside; the --portal, --keyword,
-// --region, --has-mobile, --has-fax and --since of `args`.
+// For both: the data folder's "directory.db"; the directory opened, read
+// through a memory map, with a note on `err` when a foreign file was set
+// aside; the --portal, --keyword, --region, --has-mobile, --has-fax and
+// --since of `args`.
 std::string DirectoryPath(const Arguments& args);
 std::unique_ptr<directory::CompanyDirectory> OpenDirectory(const Arguments& args,
                                                            std::ostream& err);

@@ -58,7 +58,6 @@ int Export(const Arguments& args, std::ostream& out, std::ostream& err) {
   const std::string& path = args.positional[1];
   io::CheckCanReplace(path);
   auto directory = OpenDirectory(args, err);
-  directory->MapForReading();
   const std::int64_t count = directory::ExportMatching(*directory, filter, *format, path);
   out << count << "\n";
   return kExitOk;

@@ -7,10 +7,11 @@
 #     hostile page under its own address, nothing of a page that must fail;
 #   - the peak memory of the crawl's process tree (quorvana-cli and its
 #     browser processes, sampled) stays under MEM_MB; 0: only reported;
-#   - with EXTRA_S, no hostile contact page takes more than EXTRA_S seconds
-#     over the slowest ordinary one (the first excepted: the crawl's first
-#     contact page waits for its poll). Times come from when each progress
-#     line appeared, sampled like the memory.
+#   - each hostile contact page's time beside the slowest ordinary one (the
+#     first excepted: the crawl's first contact page waits for its poll) is
+#     printed, and with EXTRA_S (bench/hostile_pages.sh) held to at most
+#     EXTRA_S seconds over it. Times come from when each progress line
+#     appeared, sampled like the memory.
 #
 # usage: hostile_e2e.sh CLI HOSTILEPORTAL WORKDIR LIMIT MEM_MB SCENARIO,... [EXTRA_S]
 set -eu
@@ -74,29 +75,27 @@ cat "$progress" >&2
 [ "$elapsed" -le "$limit" ] || fail "the crawl took ${elapsed} s, more than $limit s"
 [ "$mem_limit_mb" -eq 0 ] || [ "$peak" -le $((mem_limit_mb * 1024)) ] || fail "peak memory ${peak} kB over $mem_limit_mb MB"
 
-if [ -n "$extra_limit" ]; then
-  # Seconds each contact page took (until the next progress line), by host;
-  # the hostile pages' hosts are their scenario names with "-" for "_".
-  awk -v extra="$extra_limit" '
-    $2 == "contact" || $2 == "rows:" {
-      if (host != "") {
-        took = $1 - start
-        if (host ~ /^n[0-9]+\./) { if (!first && took > ordinary) ordinary = took; first = 0 }
-        else { hostile[host] = took }
-      }
-      host = ""
-      if ($2 == "contact") { host = $4; sub(/^[a-z]+:\/\//, "", host); start = $1 }
+# Seconds each contact page took (until the next progress line), by host;
+# the hostile pages' hosts are their scenario names with "-" for "_".
+awk -v extra="$extra_limit" '
+  $2 == "contact" || $2 == "rows:" {
+    if (host != "") {
+      took = $1 - start
+      if (host ~ /^n[0-9]+\./) { if (!first && took > ordinary) ordinary = took; first = 0 }
+      else { hostile[host] = took }
     }
-    BEGIN { first = 1 }
-    END {
-      bad = 0
-      for (h in hostile) {
-        printf "%s: %.1f s, the slowest ordinary page %.1f s\n", h, hostile[h], ordinary
-        if (hostile[h] > ordinary + extra) bad = 1
-      }
-      exit bad
-    }' "$times" >&2 || fail "a hostile page took more than $extra_limit s over an ordinary one"
-fi
+    host = ""
+    if ($2 == "contact") { host = $4; sub(/^[a-z]+:\/\//, "", host); start = $1 }
+  }
+  BEGIN { first = 1 }
+  END {
+    bad = 0
+    for (h in hostile) {
+      printf "%s: %.1f s, the slowest ordinary page %.1f s\n", h, hostile[h], ordinary
+      if (extra != "" && hostile[h] > ordinary + extra) bad = 1
+    }
+    exit bad
+  }' "$times" >&2 || fail "a hostile page took more than $extra_limit s over an ordinary one"
 
 "$portal_exe" --expected --scenarios "$scenarios" >"$work/expected.txt"
 cmp "$work/expected.txt" "$out" || {

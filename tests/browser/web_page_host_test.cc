@@ -110,7 +110,7 @@ class LocalSite {
   std::string Url(const char* path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
-  // Every request for the slow page that reached the server has its answer.
+  // Every request for the slow page that reached the server was answered.
   bool SlowPagesAnswered() const { return slow_answered_ == slow_started_; }
 
  private:
@@ -329,8 +329,8 @@ class WebPageHostTest final : public QObject {
     host_->Navigate(site_.Url("/list.html"));
     QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
     QCOMPARE(host_->LinkCount(), 2);
-    // The abandoned slow page must not come back once its answer is out and
-    // the engine has had a turn after it.
+    // The abandoned slow page must not come back once the server has made its
+    // answer and the engine has had a turn after it.
     QTRY_VERIFY_WITH_TIMEOUT(site_.SlowPagesAnswered(), kLoadTimeoutMs);
     const auto snapshots_then = snapshots.count();
     RoundTripThroughThePage();
@@ -409,10 +409,11 @@ class WebPageHostTest final : public QObject {
   // Runs a script in the page and waits for its answer: answers to scripts
   // asked for before it, and the page's earlier reports, are in by then.
   void RoundTripThroughThePage() {
-    bool answered = false;
+    // Shared: a page torn down after a failed wait still answers the script.
+    const auto answered = std::make_shared<bool>(false);
     host_->page()->runJavaScript(QStringLiteral("0"),
-                                 [&answered](const QVariant&) { answered = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(answered, kLoadTimeoutMs);
+                                 [answered](const QVariant&) { *answered = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(*answered, kLoadTimeoutMs);
   }
 
   LocalSite site_;

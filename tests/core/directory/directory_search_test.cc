@@ -69,33 +69,46 @@ std::u32string Folded(std::u32string text) {
   return text;
 }
 
-// The fields the search looks in: name, contact, telephone, mobile, fax and
-// address; never the web site, member code or post code.
-bool Holds(const CompanyRecord& record, const std::string& gbk_query) {
-  const std::u32string query = Folded(Characters(gbk_query));
-  for (const std::string* field : {&record.company_name, &record.contact, &record.phone,
-                                   &record.mobile, &record.fax, &record.address}) {
-    if (Folded(Characters(*field)).find(query) != std::u32string::npos) return true;
-  }
-  return false;
-}
+// A company as the scan sees it: the fields the search looks in (name,
+// contact, telephone, mobile, fax and address; never the web site, member
+// code or post code), decoded and folded.
+struct ScannedCompany {
+  std::int64_t id = 0;
+  std::int64_t first_seen = 0;
+  std::vector<std::u32string> fields;
+};
 
 // Every company the directory holds, as stored.
-std::vector<DirectoryCompany> StoredCompanies(CompanyDirectory& directory) {
-  std::vector<DirectoryCompany> companies;
+std::vector<ScannedCompany> StoredCompanies(CompanyDirectory& directory) {
+  std::vector<ScannedCompany> companies;
   for (std::int64_t first = 0;; first += 100) {
     const std::vector<std::int64_t> ids = directory.IdsInFirstSeenOrder(first, 100);
-    for (std::int64_t id : ids) companies.push_back(directory.ReadCompany(id));
+    for (std::int64_t id : ids) {
+      const DirectoryCompany stored = directory.ReadCompany(id);
+      ScannedCompany company{stored.id, stored.first_seen, {}};
+      const CompanyRecord& r = stored.record;
+      for (const std::string* field :
+           {&r.company_name, &r.contact, &r.phone, &r.mobile, &r.fax, &r.address}) {
+        company.fields.push_back(Folded(Characters(*field)));
+      }
+      companies.push_back(std::move(company));
+    }
     if (ids.size() < 100) return companies;
   }
 }
 
 // The ids of the companies holding `gbk_query`, by first seen, then by id.
-std::vector<std::int64_t> PlainScan(const std::vector<DirectoryCompany>& companies,
+std::vector<std::int64_t> PlainScan(const std::vector<ScannedCompany>& companies,
                                     const std::string& gbk_query) {
+  const std::u32string query = Folded(Characters(gbk_query));
   std::vector<std::pair<std::int64_t, std::int64_t>> found;
-  for (const DirectoryCompany& company : companies) {
-    if (Holds(company.record, gbk_query)) found.emplace_back(company.first_seen, company.id);
+  for (const ScannedCompany& company : companies) {
+    for (const std::u32string& field : company.fields) {
+      if (field.find(query) != std::u32string::npos) {
+        found.emplace_back(company.first_seen, company.id);
+        break;
+      }
+    }
   }
   std::sort(found.begin(), found.end());
   std::vector<std::int64_t> ids;
@@ -104,10 +117,12 @@ std::vector<std::int64_t> PlainScan(const std::vector<DirectoryCompany>& compani
 }
 
 // The directory's answer to `gbk_query` against the plain scan's: the ids in
-// order, the count, and the companies ForEachMatching gives.
-void ExpectSameAsPlainScan(CompanyDirectory& directory,
-                           const std::vector<DirectoryCompany>& companies,
-                           const std::string& gbk_query, const std::string& label) {
+// order, the count, and the companies ForEachMatching gives. Returns the
+// scan's answer.
+std::vector<std::int64_t> ExpectSameAsPlainScan(CompanyDirectory& directory,
+                                                const std::vector<ScannedCompany>& companies,
+                                                const std::string& gbk_query,
+                                                const std::string& label) {
   const std::vector<std::int64_t> expected = PlainScan(companies, gbk_query);
   EXPECT_EQ(directory.MatchingIds({.text = gbk_query}), expected) << label;
   EXPECT_EQ(directory.CountMatching({.text = gbk_query}),
@@ -117,6 +132,7 @@ void ExpectSameAsPlainScan(CompanyDirectory& directory,
   directory.ForEachMatching({.text = gbk_query},
                             [&listed](const DirectoryCompany& c) { listed.push_back(c.id); });
   EXPECT_EQ(listed, expected) << label;
+  return expected;
 }
 
 // --- A small directory written to show each rule ---
@@ -171,7 +187,7 @@ class DirectorySearchRulesTest : public ::testing::Test {
 
   quorvana::testing::TempDir dir_;
   std::unique_ptr<CompanyDirectory> directory_;
-  std::vector<DirectoryCompany> companies_;
+  std::vector<ScannedCompany> companies_;
 };
 
 TEST_F(DirectorySearchRulesTest, FindsWhatThePlainScanFindsInOrder) {
@@ -288,14 +304,15 @@ class DirectorySearchTest : public ::testing::Test {
 
   void ExpectExact(const std::string& utf8_query) {
     const std::string query = Gbk(utf8_query);
-    ExpectSameAsPlainScan(*directory_, companies_, query, utf8_query);
     ++queries_;
-    if (!PlainScan(companies_, query).empty()) ++queries_with_hits_;
+    if (!ExpectSameAsPlainScan(*directory_, companies_, query, utf8_query).empty()) {
+      ++queries_with_hits_;
+    }
   }
 
   quorvana::testing::TempDir dir_;
   std::unique_ptr<CompanyDirectory> directory_;
-  std::vector<DirectoryCompany> companies_;
+  std::vector<ScannedCompany> companies_;
   int queries_ = 0;
   int queries_with_hits_ = 0;
 };
@@ -381,7 +398,7 @@ TEST(DirectoryCounts, FollowMergesUpdatesAndRollbacks) {
   directory.RollbackBatch();
   directory.AddSource(row(0));  // writes what is kept after the rollback
 
-  const std::vector<DirectoryCompany> companies = StoredCompanies(directory);
+  const std::vector<ScannedCompany> companies = StoredCompanies(directory);
   ASSERT_EQ(companies.size(), 90u);
   std::vector<std::string> queries;
   for (const std::string& a : kHan) {

@@ -44,6 +44,13 @@ std::string WriteScratchFile(const std::string& name, std::string_view bytes) {
   return path;
 }
 
+namespace {
+std::size_t checks_made = 0;
+}  // namespace
+
+std::size_t ChecksMade() { return checks_made; }
+void CountCheck() { ++checks_made; }
+
 void Fail(const char* what) {
   std::fprintf(stderr, "fuzz property broken: %s\n", what);
   std::abort();

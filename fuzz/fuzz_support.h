@@ -59,7 +59,13 @@ std::string WriteScratchFile(const std::string& name, std::string_view bytes);
 // Reports a broken property and aborts.
 [[noreturn]] void Fail(const char* what);
 
+// How many properties were checked in this process: a replay that checked
+// none proved nothing, and fails.
+std::size_t ChecksMade();
+void CountCheck();
+
 inline void Check(bool holds, const char* what) {
+  CountCheck();
   if (!holds) Fail(what);
 }
 

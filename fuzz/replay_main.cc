@@ -1,7 +1,8 @@
 // Runs a fuzz target without the fuzzing engine: every file in the folders
 // (or files) named on the command line goes through LLVMFuzzerTestOneInput
 // once. The normal build replays the seed corpus and the saved regression
-// inputs this way on every test run.
+// inputs this way on every test run. A replay of no input, or one in which
+// the target checked no property, proves nothing and fails.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -42,6 +45,15 @@ int main(int argc, char** argv) {
       ++replayed;
     }
   }
-  std::printf("%d inputs replayed\n", replayed);
+  std::printf("%d inputs replayed, %zu properties checked\n", replayed,
+              quorvana::fuzz::ChecksMade());
+  if (replayed == 0) {
+    std::fprintf(stderr, "no input to replay: the seed corpus is missing or empty\n");
+    return 1;
+  }
+  if (quorvana::fuzz::ChecksMade() == 0) {
+    std::fprintf(stderr, "the target checked no property on any input\n");
+    return 1;
+  }
   return 0;
 }

@@ -29,6 +29,15 @@ if [ ${#targets[@]} -eq 0 ]; then
   done
 fi
 
+# A target without seeds starts from nothing and may never reach its
+# properties: a run of it would report "no findings" and prove nothing.
+for t in "${targets[@]}"; do
+  if [ -z "$(find "$QUORVANA_ROOT/fuzz/corpus/$t" -type f -print -quit 2>/dev/null)" ]; then
+    echo "$t: no seed inputs in fuzz/corpus/$t" >&2
+    exit 1
+  fi
+done
+
 build="$QUORVANA_ROOT/build-fuzz"
 CC=clang-14 CXX=clang++-14 cmake -S "$QUORVANA_ROOT" -B "$build" -G Ninja \
   -DQUORVANA_FUZZ=ON -DQUORVANA_GUI=OFF \

@@ -119,6 +119,7 @@ void WebPageHost::OnScriptTimeout() {
     ReplacePage();
     StartLoad(requested_);
   }
+  emit scriptTimedOut();
 }
 
 void WebPageHost::StopLoading() {

@@ -127,6 +127,9 @@ class WebPageHost final : public QObject, public PageHost {
   // The page was replaced by `page` (every `recycle_after` loads, or when its
   // renderer should go); the old one is deleted later.
   void pageReplaced(QWebEnginePage* page);
+  // The snapshot script gave no answer in time: the renderer is held, most
+  // likely by a page's endless script (StopLoading then lets it go).
+  void scriptTimedOut();
   // During a crawl the page's script tried what a crawl refuses (a dialog, a
   // popup, leaving its document): one line saying what, for a report.
   void pageScriptRefused(const QString& what);

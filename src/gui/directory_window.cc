@@ -173,6 +173,7 @@ DirectoryWindow::DirectoryWindow(Dialogs& dialogs, std::string data_folder, QWid
   });
   connect(refresh_, &QPushButton::clicked, this, &DirectoryWindow::Refresh);
   count_pause_ = new QTimer(this);
+  count_pause_->setObjectName(QStringLiteral("exactCountPause"));
   count_pause_->setSingleShot(true);
   count_pause_->setInterval(kExactCountDelayMs);
   connect(count_pause_, &QTimer::timeout, this, &DirectoryWindow::StartExactCount);

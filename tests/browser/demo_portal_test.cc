@@ -31,8 +31,11 @@ void WriteProgram(const TempDir& dir, const std::string& body) {
   ::chmod(dir.File(DemoPortalLauncher::kProgramName).c_str(), 0755);
 }
 
+// Generous: a loaded machine may take seconds to start a shell.
+constexpr int kProcessWaitMs = 30000;
+
 pid_t RecordedPid(const TempDir& dir) {
-  for (int i = 0; i < 200 && dir.Read("pid").empty(); ++i) {
+  for (int waited = 0; waited < kProcessWaitMs && dir.Read("pid").empty(); waited += 10) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return static_cast<pid_t>(std::stol(dir.Read("pid")));
@@ -60,7 +63,7 @@ class DemoPortalTest : public ::testing::Test {
   void SetUp() override { ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 1); }
   void TearDown() override { ::unsetenv("QTWEBENGINE_CHROMIUM_FLAGS"); }
   DemoPortalOptions Options() const {
-    return {dir_.path(), dir_.File("data/"), dir_.File("requests.log"), 2000};
+    return {dir_.path(), dir_.File("data/"), dir_.File("requests.log"), kProcessWaitMs};
   }
   TempDir dir_;
 };
@@ -108,7 +111,8 @@ TEST_F(DemoPortalTest, ServerEndsWhenTheProgramDiesWithoutCleaningUp) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_TRUE(EndsWithin(RecordedPid(dir_), 3000)) << "the server outlived a dead program";
+  EXPECT_TRUE(EndsWithin(RecordedPid(dir_), kProcessWaitMs))
+      << "the server outlived a dead program";
 }
 
 // Every failure names the program and the cause, and leaves no server.
@@ -116,6 +120,9 @@ struct FailureCase {
   const char* name;
   const char* body;  // empty: no program at all
   const char* message;
+  // Short only where the wait running out is the case: the others end when
+  // the program does, which a loaded machine may delay.
+  int start_timeout_ms = kProcessWaitMs;
 };
 
 class DemoPortalFailureTest : public DemoPortalTest,
@@ -125,7 +132,7 @@ TEST_P(DemoPortalFailureTest, ThrowsAClearErrorAndLeavesNoServer) {
   const FailureCase& c = GetParam();
   if (*c.body) WriteProgram(dir_, c.body);
   DemoPortalOptions options = Options();
-  options.start_timeout_ms = 300;
+  options.start_timeout_ms = c.start_timeout_ms;
   DemoPortalLauncher launcher;
   try {
     launcher.Start(options);
@@ -147,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DemoPortalFailureTest,
     ::testing::Values(
         FailureCase{"Missing", "", "No such file or directory"},
-        FailureCase{"Silent", "exec sleep 30", "did not report its port within 300 ms"},
+        FailureCase{"Silent", "exec sleep 30", "did not report its port within 300 ms", 300},
         FailureCase{"EndsEarly", "echo 'cannot bind' >&2; exit 3",
                     "ended without reporting its port (exit status 3)"},
         FailureCase{"OtherFirstLine", "echo 'listening'; exec sleep 30",

@@ -145,24 +145,30 @@ class LargeDocumentTextTest final : public QObject {
   void readingWithoutLayoutGivesTheTextOfInnerText() {
     QFETCH(QString, path);
     const std::string url = site_.Url(path.toStdString());
-    WebPageHost& host = *host_;
-    auto text_of = [&host, &url](bool large) -> std::string {
-      // A node limit of 0 makes every document large.
-      host.SetLayoutLimits(large ? 0 : WebPageHost::kLayoutNodeLimit,
-                           WebPageHost::kLayoutTextLimit);
-      host.ClearDocumentComplete();
-      host.Navigate(url);
-      if (!QTest::qWaitFor([&host] { return host.IsDocumentComplete(); }, kLoadTimeoutMs)) {
-        return "(no document)";
-      }
-      return host.BodyText();
-    };
-    const std::string laid_out = text_of(false);
+    std::string laid_out;
+    QVERIFY2(LoadBodyText(url, /*large=*/false, &laid_out), "the page did not load in time");
     QVERIFY(laid_out.size() > 8);
-    QCOMPARE(quorvana::browser::FromGbk(text_of(true)), quorvana::browser::FromGbk(laid_out));
+    std::string walked;
+    QVERIFY2(LoadBodyText(url, /*large=*/true, &walked), "the page did not load in time");
+    QCOMPARE(quorvana::browser::FromGbk(walked), quorvana::browser::FromGbk(laid_out));
   }
 
  private:
+  // The body text of `url`, read as a large document or with layout. False
+  // when the load did not complete in time: there is no text to compare then.
+  bool LoadBodyText(const std::string& url, bool large, std::string* text) {
+    // A node limit of 0 makes every document large.
+    host_->SetLayoutLimits(large ? 0 : WebPageHost::kLayoutNodeLimit,
+                           WebPageHost::kLayoutTextLimit);
+    host_->ClearDocumentComplete();
+    host_->Navigate(url);
+    if (!QTest::qWaitFor([this] { return host_->IsDocumentComplete(); }, kLoadTimeoutMs)) {
+      return false;
+    }
+    *text = host_->BodyText();
+    return true;
+  }
+
   QWebEngineProfile* profile_ = nullptr;
   std::unique_ptr<WebPageHost> host_;
   Site site_;

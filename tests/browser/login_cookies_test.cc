@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <QGuiApplication>
+#include <QNetworkCookie>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,10 +82,18 @@ class LoginCookiesTest final : public QObject {
                   quorvana::io::ReadWholeFile(path).find("member=m42") != std::string::npos);
 
       // A cookie the login page sets later is saved when the page leaves.
+      QSignalSpy cookies(profile->cookieStore(), &QWebEngineCookieStore::cookieAdded);
+      const auto session_stored = [&cookies] {
+        for (const QList<QVariant>& arguments : cookies) {
+          if (arguments.at(0).value<QNetworkCookie>().name() == "session") return true;
+        }
+        return false;
+      };
       host.page()->runJavaScript(
           QStringLiteral("document.cookie = 'session=s7; path=/; max-age=600'"));
       QTRY_VERIFY(host.page()->url().host() == QStringLiteral("127.0.0.1"));
-      QTest::qWait(300);  // the script's cookie reaches the store
+      // The keeper, connected first, has seen the cookie by then.
+      QTRY_VERIFY_WITH_TIMEOUT(session_stored(), kLoadTimeoutMs);
       const int before = saved.count();
       host.ClearDocumentComplete();
       host.Navigate(site_.Url("localhost", "/list.html"));

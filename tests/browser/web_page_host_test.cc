@@ -9,12 +9,13 @@
 
 #include <httplib.h>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -54,9 +55,11 @@ class LocalSite {
       res.status = 404;
       res.set_content(Page(QStringLiteral(u"<div>页面不存在</div>")), "text/html; charset=gbk");
     });
-    server_.Get("/slow.html", [](const httplib::Request&, httplib::Response& res) {
+    server_.Get("/slow.html", [this](const httplib::Request&, httplib::Response& res) {
+      ++slow_started_;
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));
       res.set_content(Page(QStringLiteral(u"<div>慢页面</div>")), "text/html; charset=gbk");
+      ++slow_answered_;
     });
     // Label blanks laid out as no-break spaces, as portals often do.
     server_.Get("/nbsp.html", [](const httplib::Request&, httplib::Response& res) {
@@ -89,9 +92,11 @@ class LocalSite {
     Script("/moves.html",
            u"<div>跳转页</div><script>location.href = '/other.html';</script>"
            u"<div>之后</div>");
+    // The title tells the test that the loop has begun.
     Script("/loop_after_load.html",
            u"<div>死循环</div><script>window.addEventListener('load', function () {"
-           u" setTimeout(function () { while (true) {} }, 200); });</script>");
+           u" setTimeout(function () { document.title = 'looping'; while (true) {} }, 200);"
+           u" });</script>");
     Script("/loop_parse.html", u"<script>while (true) {}</script><div>死循环</div>");
     Script("/frames.html",
            u"<div>框架页</div><iframe src=\"/other.html\"></iframe><img src=\"/pic.png\">");
@@ -105,6 +110,8 @@ class LocalSite {
   std::string Url(const char* path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
+  // Every request for the slow page that reached the server was answered.
+  bool SlowPagesAnswered() const { return slow_answered_ == slow_started_; }
 
  private:
   void Script(const char* path, const char16_t* body) {
@@ -117,6 +124,8 @@ class LocalSite {
   httplib::Server server_;
   int port_ = 0;
   std::thread thread_;
+  std::atomic<int> slow_started_ = 0;
+  std::atomic<int> slow_answered_ = 0;
 };
 
 std::string Gbk(const char16_t* text) { return ToGbk(QString::fromUtf16(text)); }
@@ -209,7 +218,9 @@ class WebPageHostTest final : public QObject {
     const std::string url = site_.Url(path.toUtf8().constData());
     host_->Navigate(url);
     QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
-    QTest::qWait(1000);  // a refresh or move would have landed by now
+    // Refused when tried: once reported, the refresh or move cannot land.
+    QTRY_VERIFY_WITH_TIMEOUT(!reports.isEmpty(), kLoadTimeoutMs);
+    QVERIFY2(reports.first().startsWith(report), qPrintable(reports.first()));
     if (text.isEmpty()) {
       QVERIFY_THROWS_EXCEPTION(quorvana::Error, host_->BodyText());
       QVERIFY_THROWS_EXCEPTION(quorvana::Error, host_->LinkCount());
@@ -218,8 +229,6 @@ class WebPageHostTest final : public QObject {
     }
     QCOMPARE(host_->SnapshotAddress(), QString::fromStdString(url));
     QCOMPARE(host_->page()->url().toString(), QString::fromStdString(url));
-    QTRY_VERIFY_WITH_TIMEOUT(!reports.isEmpty(), 5000);
-    QVERIFY2(reports.first().startsWith(report), qPrintable(reports.first()));
   }
 
   // The server's redirect is followed during a crawl: the document it leads
@@ -240,38 +249,40 @@ class WebPageHostTest final : public QObject {
   }
 
   // A script looping for ever after the load hangs the renderer that the
-  // next page of the same site would use.
-  void pageAfterARendererHungAfterItsLoadLoadsPromptly() {
+  // next page of the same site would use; that page still comes (how soon is
+  // page_host_bench's figure).
+  void pageAfterARendererHungAfterItsLoadLoads() {
     host_->SetCrawlActive([] { return true; });
     host_->Navigate(site_.Url("/loop_after_load.html"));
     QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
     QCOMPARE(host_->BodyText(), Gbk(u"死循环"));
-    QTest::qWait(300);  // the loop has begun
+    QTRY_COMPARE_WITH_TIMEOUT(host_->page()->title(), QStringLiteral("looping"), kLoadTimeoutMs);
     host_->ClearDocumentComplete();
-    QElapsedTimer waited;
-    waited.start();
     host_->Navigate(site_.Url("/fast.html"));
     QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
     QCOMPARE(host_->BodyText(), Gbk(u"快页面"));
-    QVERIFY2(waited.elapsed() < 10000, qPrintable(QString::number(waited.elapsed())));
   }
 
-  // A page whose script loops while it is parsed never gets a document; once
-  // the crawl gives it up, the next page loads at once.
+  // A page whose script loops while it is parsed never completes and gives
+  // no text (a snapshot taken before the loop began holds no body); once the
+  // crawl gives it up, its renderer is let go rather than waited on, and the
+  // next page loads.
   void pageHungWhileParsingIsGivenUp() {
     host_->SetCrawlActive([] { return true; });
+    QSignalSpy timed_out(host_.get(), &WebPageHost::scriptTimedOut);
+    QSignalSpy replaced(host_.get(), &WebPageHost::pageReplaced);
     host_->Navigate(site_.Url("/loop_parse.html"));
-    QTest::qWait(5000);
+    // The host has asked the page for its document and given up waiting.
+    QVERIFY(timed_out.wait(kLoadTimeoutMs));
     QVERIFY(!host_->IsDocumentComplete());
-    QVERIFY(!host_->HasDocument());
+    QVERIFY_THROWS_EXCEPTION(quorvana::Error, host_->BodyText());
+    const auto replaced_before = replaced.count();
     host_->StopLoading();
+    QCOMPARE(replaced.count(), replaced_before + 1);
     host_->ClearDocumentComplete();
-    QElapsedTimer waited;
-    waited.start();
     host_->Navigate(site_.Url("/fast.html"));
     QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
     QCOMPARE(host_->BodyText(), Gbk(u"快页面"));
-    QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
   }
 
   void crawlLoadsTextOnlyUnlessToldOtherwise() {
@@ -292,31 +303,38 @@ class WebPageHostTest final : public QObject {
     // The crawl clears the mark, then sends the browser on: until the slow
     // page is in, nothing may answer with the fast page's text.
     host_->ClearDocumentComplete();
-    host_->Navigate(site_.Url("/slow.html"));
-    QVERIFY(!host_->HasDocument());
-    QElapsedTimer waited;
-    waited.start();
-    while (!host_->IsDocumentComplete() && waited.elapsed() < kLoadTimeoutMs) {
-      // While the slow page streams in, its document may have no body yet:
-      // that is an answer too; only the fast page's text would be wrong.
-      std::string body;
+    // Every snapshot is a moment something could answer: while the slow page
+    // streams in, its document may have no body yet, which is an answer too;
+    // only the fast page's text would be wrong.
+    int fast_answers = 0;
+    const auto check = connect(host_.get(), &WebPageHost::snapshotTaken, this, [&] {
       try {
-        if (host_->HasDocument()) body = host_->BodyText();
+        if (host_->HasDocument() && host_->BodyText().find(Gbk(u"快页面")) != std::string::npos) {
+          ++fast_answers;
+        }
       } catch (const quorvana::Error&) {
       }
-      QCOMPARE(body.find(Gbk(u"快页面")), std::string::npos);
-      QTest::qWait(20);
-    }
-    QVERIFY(host_->IsDocumentComplete());
+    });
+    host_->Navigate(site_.Url("/slow.html"));
+    QVERIFY(!host_->HasDocument());
+    QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
+    disconnect(check);
+    QCOMPARE(fast_answers, 0);
     QCOMPARE(host_->BodyText(), Gbk(u"慢页面"));
 
     // Two navigations in a row: only the second one's page counts.
     host_->ClearDocumentComplete();
+    QSignalSpy snapshots(host_.get(), &WebPageHost::snapshotTaken);
     host_->Navigate(site_.Url("/slow.html"));
     host_->Navigate(site_.Url("/list.html"));
     QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
     QCOMPARE(host_->LinkCount(), 2);
-    QTest::qWait(2000);  // the abandoned slow page must not come back
+    // The abandoned slow page must not come back once the server has made its
+    // answer and the engine has had a turn after it.
+    QTRY_VERIFY_WITH_TIMEOUT(site_.SlowPagesAnswered(), kLoadTimeoutMs);
+    const auto snapshots_then = snapshots.count();
+    RoundTripThroughThePage();
+    QCOMPARE(snapshots.count(), snapshots_then);
     QCOMPARE(host_->LinkCount(), 2);
   }
 
@@ -372,9 +390,12 @@ class WebPageHostTest final : public QObject {
     host_->Navigate(site_.Url("/list.html"));
     QTRY_VERIFY_WITH_TIMEOUT(host_->IsDocumentComplete(), kLoadTimeoutMs);
     host_->ClearDocumentComplete();
+    QSignalSpy snapshots(host_.get(), &WebPageHost::snapshotTaken);
     QVERIFY_THROWS_EXCEPTION(quorvana::Error, host_->Navigate("http://bad host.example/1.html"));
     QVERIFY(!host_->HasDocument());
-    QTest::qWait(1000);
+    // A snapshot asked for before is answered before this script is.
+    RoundTripThroughThePage();
+    QCOMPARE(snapshots.count(), 0);
     QVERIFY(!host_->HasDocument());
     QVERIFY(!host_->IsDocumentComplete());
     QCOMPARE(host_->HttpStatus(), 0);
@@ -385,6 +406,16 @@ class WebPageHostTest final : public QObject {
   }
 
  private:
+  // Runs a script in the page and waits for its answer: answers to scripts
+  // asked for before it, and the page's earlier reports, are in by then.
+  void RoundTripThroughThePage() {
+    // Shared: a page torn down after a failed wait still answers the script.
+    const auto answered = std::make_shared<bool>(false);
+    host_->page()->runJavaScript(QStringLiteral("0"),
+                                 [answered](const QVariant&) { *answered = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(*answered, kLoadTimeoutMs);
+  }
+
   LocalSite site_;
   QWebEngineProfile* profile_ = nullptr;
   std::unique_ptr<WebPageHost> host_;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -354,10 +355,15 @@ class DirectoryWindowTest : public QObject {
     QCOMPARE(window->CountText(), QStringLiteral(u"共 3 家"));
     QVERIFY(window->NoticeText().isEmpty());
 
-    // Closed before the count starts: none comes, also after the pause.
+    // Closed before the count starts: none comes, also after the pause. The
+    // pause is what starts the count; stopped, it never runs out.
+    auto* pause = window->findChild<QTimer*>(QStringLiteral("exactCountPause"));
+    QVERIFY(pause != nullptr);
     window->Refresh();
+    QVERIFY(pause->isActive());
     window->close();
-    QTest::qWait(DirectoryWindow::kExactCountDelayMs * 2);
+    QVERIFY(!pause->isActive());
+    QCoreApplication::processEvents();
     QVERIFY(!window->model()->CountIsExact());
     // Shown again, it counts anew.
     window->ShowWindow();

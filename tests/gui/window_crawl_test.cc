@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <memory>
@@ -260,7 +261,11 @@ class WindowCrawlTest final : public QObject {
     QVERIFY(f.window->crawl().IsRunning());
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    QTest::qWait(50);  // the deferred offer's turn; nothing to wait for when it is right
+    // The offer is deferred to a turn of the event loop after the window's
+    // exposure; a turn posted now comes after it.
+    bool turn_taken = false;
+    QTimer::singleShot(0, f.window.get(), [&turn_taken] { turn_taken = true; });
+    QTRY_VERIFY(turn_taken);
     QVERIFY(f.dialogs.questions.isEmpty());
     QVERIFY(f.Text("infoMessageLabel").startsWith(QStringLiteral(u"未恢复的名录已保存为：")));
     QCOMPARE(QDir(f.folder).entryList({QStringLiteral("crawl-journal-*.txt")}).size(), 1);

@@ -98,7 +98,13 @@ bool FieldContains(std::string_view field, std::string_view query) {
   // Lowering keeps every character's length, so boundaries stay where they were.
   std::size_t pos = 0;
   while (pos + lowered_query.size() <= lowered_field.size()) {
-    if (lowered_field.compare(pos, lowered_query.size(), lowered_query) == 0) return true;
+    if (lowered_field.compare(pos, lowered_query.size(), lowered_query) == 0) {
+      // A query ending in a lone lead byte is no match for the character
+      // that byte begins, as the index (which holds whole characters) says.
+      std::size_t end = pos;
+      while (end < pos + lowered_query.size()) end += text::CharLength(lowered_field, end);
+      if (end == pos + lowered_query.size()) return true;
+    }
     pos += text::CharLength(lowered_field, pos);
   }
   return false;

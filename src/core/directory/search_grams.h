@@ -45,8 +45,8 @@ std::vector<std::string> QueryGrams(std::string_view query);
 // marks above, or a lone byte of a double-byte character.
 bool IndexCanAnswer(std::string_view query);
 
-// True when `field` holds `query` starting at a character boundary, ASCII
-// letters without case. Every field holds "".
+// True when `field` holds `query` as whole characters (starting and ending at
+// character boundaries), ASCII letters without case. Every field holds "".
 bool FieldContains(std::string_view field, std::string_view query);
 
 }  // namespace quorvana::directory

@@ -135,6 +135,10 @@ TEST(CrawlJournalTest, WhatLeavesNothingToRestore) {
   EXPECT_TRUE(ReadCrawlJournal(path).rows.empty());
 }
 
+// How long a test waits for the journal's thread at most: generous, since
+// a loaded machine may not run that thread for a while.
+constexpr std::chrono::seconds kThreadWait{60};
+
 // A sync function that fails with EIO from the moment it is told to, and
 // counts its calls.
 struct FailingSync {
@@ -152,9 +156,15 @@ struct FailingSync {
       return error;
     };
   }
-  // Waits until the journal's own thread has run sync number `n`.
-  void AwaitCall(int n) const {
-    while (calls->load() < n) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Waits until the journal's own thread has run sync number `n`; false
+  // when it did not within kThreadWait.
+  bool AwaitCall(int n) const {
+    const auto deadline = std::chrono::steady_clock::now() + kThreadWait;
+    while (calls->load() < n) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
   }
 };
 
@@ -174,7 +184,7 @@ TEST(CrawlJournalTest, BackgroundSyncFailureIsThrownByTheNextCall) {
     sync.held->store(true);
     journal.Sync();  // sync 2, on the journal's thread, answered after this call
     sync.held->store(false);
-    sync.AwaitCall(2);
+    ASSERT_TRUE(sync.AwaitCall(2));
     // Later syncs succeed, as they may after a failure that dropped data.
     sync.failing->store(false);
 
@@ -183,7 +193,8 @@ TEST(CrawlJournalTest, BackgroundSyncFailureIsThrownByTheNextCall) {
         case Next::kSync:
           // Sync does not wait for the disk: the failure is thrown by the
           // first Sync after the journal's thread has come back from it.
-          for (int i = 0; i < 5000; ++i) {
+          for (const auto deadline = std::chrono::steady_clock::now() + kThreadWait;
+               std::chrono::steady_clock::now() < deadline;) {
             journal.Sync();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
           }

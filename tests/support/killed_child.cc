@@ -112,9 +112,9 @@ std::vector<KillPoint> KillSweep(const Passings& passings, const std::vector<io:
   return points;
 }
 
-void LandingTally::Print(const char* what) const {
-  std::printf("%s: %d kills, %d midway, %d before the first row, %d after the end\n", what, total(),
-              midway, before, after);
+void LandingTally::Print(const char* what, const char* unit) const {
+  std::printf("%s: %d kills, %d midway, %d before the first %s, %d after the end\n", what, total(),
+              midway, before, unit, after);
 }
 
 }  // namespace quorvana::testing

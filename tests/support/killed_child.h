@@ -90,7 +90,7 @@ struct LandingTally {
   int after = 0;  // after the work ended
   int total() const { return before + midway + after; }
   // One line: "<what>: 40 kills, 31 midway, 5 before the first row, 4 after the end".
-  void Print(const char* what) const;
+  void Print(const char* what, const char* unit = "row") const;
 };
 
 }  // namespace quorvana::testing

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <random>
 
@@ -22,7 +23,12 @@ int* failed_check_line = nullptr;
 }  // namespace
 
 void ChildCheckFailed(int line) {
-  if (failed_check_line) *failed_check_line = line;
+  if (!failed_check_line) {
+    // Outside a child (a test's uninterrupted run): no parent would hear it.
+    std::fprintf(stderr, "check at line %d failed\n", line);
+    std::abort();
+  }
+  *failed_check_line = line;
   _exit(kCheckFailed);
 }
 

@@ -53,7 +53,8 @@ class SharedMemory {
 // a check or died otherwise is a failure saying so.
 ::testing::AssertionResult RunKilledChild(const std::function<void()>& body);
 
-// Ends the child, telling the parent the line of the check that failed.
+// Ends the child, telling the parent the line of the check that failed;
+// outside a child, aborts the test program.
 [[noreturn]] void ChildCheckFailed(int line);
 
 #define QUORVANA_CHILD_CHECK(condition)                                \

@@ -297,6 +297,7 @@ TEST(DirectoryFile, AKillAtAnImportsCommitKeepsExactlyTheBatchesCommitted) {
         static_cast<int>(std::count_if(batch_commit.begin(), batch_commit.end(), [&](long commit) {
           return commit < point.nth || (committed && commit == point.nth);
         }));
+    SCOPED_TRACE(::testing::Message() << "landed with " << kept << " batches kept");
     ASSERT_GE(kept, landing->batches);
     if (kept == 0) {
       ++tally.before;

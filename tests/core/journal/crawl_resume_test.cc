@@ -390,6 +390,9 @@ TEST(CrawlResumeTest, KillAtEveryWriteCommitAndRenameIsRecovered) {
       io::ArmCrashPoint(point.site, point.nth);
       CrawlToTheEnd(dir, *landing, nullptr);
     }));
+    SCOPED_TRACE(::testing::Message()
+                 << "landed at result page " << landing->page << " after " << landing->rows
+                 << " rows" << (landing->ended ? ", the search ended" : ""));
     TempDir power_cut;
     if (CopyAsAfterAPowerCut(dir, power_cut, landing->synced_bytes)) {
       SCOPED_TRACE("after a power cut");

@@ -291,6 +291,9 @@ TEST(SearchJobTest, KillsAllOverAJobAreResumedToItsRows) {
       }
       if (kill.ticks != 0) raise(SIGKILL);
     }));
+    SCOPED_TRACE(::testing::Message()
+                 << "landed in search " << landing->search << " after " << landing->rows << " rows"
+                 << (landing->ended ? ", the job ended" : ""));
 
     const JournalContents journal = ReadCrawlJournal(dir.File(CrawlJournal::kFileName));
     std::vector<std::string> journaled;

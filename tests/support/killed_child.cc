@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <iterator>
 #include <random>
+#include <system_error>
 
 namespace quorvana::testing {
 
@@ -33,6 +36,12 @@ void ChildCheckFailed(int line) {
 }
 
 ::testing::AssertionResult RunKilledChild(const std::function<void()>& body) {
+  std::error_code error;
+  const auto threads = std::distance(std::filesystem::directory_iterator("/proc/self/task", error),
+                                     std::filesystem::directory_iterator());
+  if (error || threads != 1) {
+    return ::testing::AssertionFailure() << "the test runs " << threads << " threads at fork";
+  }
   SharedMemory<int> line;
   // Buffered output would be written twice, once by each process.
   std::fflush(nullptr);

@@ -2,10 +2,13 @@
 // end by SIGKILL (a crash point, or the test's own raise), never by a return,
 // an exit or a destructor, so that nothing is flushed, synced or closed.
 //
-// The child runs on after fork in a copy of the test's process; it must not
-// use gtest's assertions (their failures would die with it). It checks with
-// QUORVANA_CHILD_CHECK, which ends it with the failing line, and tells the
-// parent what it saw through a SharedMemory block made before the fork.
+// The child runs on after fork in a copy of the test's process. The test
+// forks with no other thread running (RunKilledChild refuses otherwise), so
+// the child may call anything: no lock can be left held by a thread that
+// did not come along. It must not use gtest's assertions (their failures
+// would die with it): it checks with QUORVANA_CHILD_CHECK, which ends it
+// with the failing line, and tells the parent what it saw through a
+// SharedMemory block made before the fork.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -50,7 +53,8 @@ class SharedMemory {
 
 // Forks and runs `body` in the child. Success only when the child died of
 // SIGKILL; a child that returned from `body` (the kill never came), failed
-// a check or died otherwise is a failure saying so.
+// a check or died otherwise is a failure saying so, and so is a test
+// process that runs a second thread when it forks.
 ::testing::AssertionResult RunKilledChild(const std::function<void()>& body);
 
 // Ends the child, telling the parent the line of the check that failed;

@@ -2,11 +2,12 @@
 // with SIGKILL, so that what a kill leaves is tested at the very write,
 // commit or rename, not where a test happens to stop.
 //
-// Compiled only with the build option QUORVANA_CRASH_POINTS (on where the
-// tests are built); without it the macros are nothing. Armed only by ArmCrashPoint, called by test
-// code in the process itself: no variable or file from outside can set one off. Passings are
-// counted per site from the last ArmCrashPoint on, so a test counts an uninterrupted run's before
-// it sweeps N over them. One thread at a time passes the sites (the crawl's, an import's).
+// Compiled in only with the build option QUORVANA_CRASH_POINTS (on where
+// the tests are built); without it the macros are nothing. Armed only by
+// ArmCrashPoint, which test code calls in its own process: no variable or
+// file from outside can set one off. Passings are counted per site from the
+// last ArmCrashPoint on, so that a test counts an uninterrupted run's before
+// it sweeps N over them; arm before the work starts.
 #pragma once
 
 #include <cstddef>

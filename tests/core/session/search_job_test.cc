@@ -1,6 +1,7 @@
 // A job of searches over one crawl session: its searches in order, one pace
-// wait between two, a block pausing it, and a crash at any moment resumed to
-// exactly the rows of an uninterrupted job.
+// wait between two, a block pausing it, and kills all over it (its journal
+// records, commits and ticks) resumed to exactly the rows of an
+// uninterrupted job.
 #include "session/search_job.h"
 
 #include <gtest/gtest.h>

@@ -312,9 +312,12 @@ TEST(DirectoryFile, AKillAtAnImportsCommitKeepsExactlyTheBatchesCommitted) {
     EXPECT_EQ(directory.CheckIntegrity(), "");
     EXPECT_EQ(directory.Stats().sources, kept * kImportBatchRows);
     EXPECT_EQ(DirectoryDump(directory), after_batches[kept]);
+    // The search index holds every company kept.
+    EXPECT_EQ(directory.CountMatching({.text = Gbk("宝安")}), directory.Stats().companies);
     ImportBatches(directory, kept);
     EXPECT_EQ(DirectoryDump(directory), after_batches.back());
     EXPECT_EQ(directory.CheckIntegrity(), "");
+    EXPECT_EQ(directory.CountMatching({.text = Gbk("宝安")}), directory.Stats().companies);
   }
   tally.Print("import", "batch kept");
   EXPECT_GT(tally.midway, tally.total() / 2);

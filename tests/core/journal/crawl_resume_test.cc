@@ -305,6 +305,9 @@ void CheckRecovery(const TempDir& dir, int acknowledged, bool power_cut,
       next.session->ResumeSearch(journal);
       EXPECT_EQ(next.view.keyword, "深圳 机械"_gbk);
       EXPECT_EQ(RecordLines(next.session->results()), journaled);
+      // Rows saved before the kill ("进程") stay saved.
+      const int saved = std::min(journal.saved_rows, static_cast<int>(journaled.size()));
+      EXPECT_EQ(next.session->UnsavedRows(), static_cast<int>(journaled.size()) - saved);
       // The directory has the restored rows before the crawl goes on.
       directory::CompanyDirectory* directory = next.session->company_directory();
       ASSERT_NE(directory, nullptr);

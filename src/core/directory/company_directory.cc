@@ -14,6 +14,7 @@
 #include "directory/gram_tokenizer.h"
 #include "directory/search_grams.h"
 #include "directory/sqlite_database.h"
+#include "io/crash_point.h"
 #include "io/error.h"
 #include "io/text_file.h"
 #include "text/gbk_text.h"
@@ -474,7 +475,9 @@ void CompanyDirectory::BeginBatch() {
 
 void CompanyDirectory::CommitBatch() {
   FlushHeldChanges();
+  QUORVANA_CRASH_POINT(kCommitBefore);
   db_->Execute("COMMIT");
+  QUORVANA_CRASH_POINT(kCommitAfter);
   in_batch_ = false;
   // A big batch leaves a write-ahead log as large as what it wrote; once its
   // pages are in the file, the log need not keep that room.

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "io/crash_point.h"
 #include "io/error.h"
 
 namespace quorvana::directory {
@@ -150,7 +151,9 @@ SqliteTransaction::~SqliteTransaction() {
 }
 
 void SqliteTransaction::Commit() {
+  QUORVANA_CRASH_POINT(kCommitBefore);
   db_.Execute("COMMIT");
+  QUORVANA_CRASH_POINT(kCommitAfter);
   open_ = false;
 }
 

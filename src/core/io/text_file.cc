@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "io/crash_point.h"
 #include "io/error.h"
 
 namespace quorvana::io {
@@ -85,7 +86,9 @@ void AtomicFileWriter::Commit() {
   int rc = std::fclose(file_);
   file_ = nullptr;
   if (rc != 0) ThrowIoError(errno);
+  QUORVANA_CRASH_POINT(kRenameBefore);
   if (std::rename(temp_path_.c_str(), target_.c_str()) != 0) ThrowIoError(errno);
+  QUORVANA_CRASH_POINT(kRenameAfter);
   committed_ = true;
 }
 

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <utility>
 
+#include "io/crash_point.h"
 #include "io/error.h"
 
 namespace quorvana {
@@ -394,6 +395,7 @@ void CrawlJournal::Append(char kind, const std::vector<std::string_view>& fields
   PutU32(head, Crc32(payload));
   buffer_.replace(0, kRecordHead, head);
   // One write() per record: a crash tears at most this record.
+  QUORVANA_TORN_WRITE_POINT(fd_, buffer_.data(), buffer_.size());
   std::size_t done = 0;
   while (done < buffer_.size()) {
     const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
@@ -403,6 +405,7 @@ void CrawlJournal::Append(char kind, const std::vector<std::string_view>& fields
     }
     done += static_cast<std::size_t>(n);
   }
+  QUORVANA_CRASH_POINT(kJournalWritten);
 }
 
 }  // namespace quorvana

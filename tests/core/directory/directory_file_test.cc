@@ -1,19 +1,20 @@
 // The directory file: reopening, foreign files, newer files, strangers' text
-// and kills in the middle of an import.
+// and kills at the commits of an import.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
-#include <thread>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "directory/company_directory.h"
 #include "directory/sqlite_database.h"
 #include "directory_test_rows.h"
+#include "io/crash_point.h"
 #include "io/error.h"
 #include "io/text_file.h"
+#include "support/killed_child.h"
 #include "support/temp_dir.h"
 
 namespace quorvana::directory {
@@ -201,46 +202,125 @@ TEST(DirectoryFile, StrangersTextIsStoredAndFoundVerbatim) {
   EXPECT_EQ(directory.CheckIntegrity(), "");
 }
 
-// A child imports in batches until it is killed; whatever moment the kill
-// comes (the file being made, its schema, a batch), the file opens as the
-// directory, is not set aside, passes its checks and holds whole batches.
-TEST(DirectoryFile, AKillDuringAnImportLeavesASoundFile) {
-  constexpr int kBatch = 250;
-  for (int delay_ms : {2, 10, 30, 120, 400}) {
-    quorvana::testing::TempDir dir;
-    const std::string path = dir.File("directory.db");
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-      try {
-        CompanyDirectory directory(path);
-        for (int batch = 0;; ++batch) {
-          directory.BeginBatch();
-          for (int i = 0; i < kBatch; ++i) {
-            const int n = batch * kBatch + i;
-            directory.AddSource(MakeRow({.page = "http://p/" + std::to_string(n),
-                                         .name = "公司" + std::to_string(n % 1000),
-                                         .phone = "0755-" + std::to_string(20000000 + n % 3000),
-                                         .address = "深圳市宝安区"}));
-          }
-          directory.CommitBatch();
-        }
-      } catch (...) {
-        _exit(1);  // the parent sees an exit, not a kill, and fails
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+// An import as batches of reads, each its own transaction, as a long import
+// keeps its progress. Some reads merge with those of an earlier batch.
+constexpr int kImportBatches = 6;
+constexpr int kImportBatchRows = 20;
 
-    CompanyDirectory directory(path);
-    EXPECT_EQ(directory.set_aside_path(), "") << delay_ms;
-    EXPECT_EQ(directory.CheckIntegrity(), "") << delay_ms;
-    EXPECT_EQ(directory.Stats().sources % kBatch, 0) << delay_ms;
+SourceRow ImportRow(int n) {
+  return MakeRow({.name = "公司" + std::to_string(n % 45),
+                  .phone = "0755-" + std::to_string(20000000 + n % 30),
+                  .contact = "张" + std::to_string(n),
+                  .address = "深圳市宝安区"});
+}
+
+// Imports batches [first, kImportBatches) as quorvana-cli does a file;
+// `after_batch` hears of each batch committed.
+void ImportBatches(CompanyDirectory& directory, int first,
+                   const std::function<void(int batch)>& after_batch = {}) {
+  for (int batch = first; batch < kImportBatches; ++batch) {
+    int n = batch * kImportBatchRows;
+    directory.BeginBatch();
+    directory.AddToBatch([&](SourceRow& row) {
+      if (n == (batch + 1) * kImportBatchRows) return false;
+      row = ImportRow(n++);
+      return true;
+    });
+    directory.CommitBatch();
+    if (after_batch) after_batch(batch);
+  }
+}
+
+// Everything the directory holds, company by company in first-seen order,
+// each with its reads.
+std::vector<std::string> DirectoryDump(CompanyDirectory& directory) {
+  std::vector<std::string> lines;
+  auto fields = [](const CompanyRecord& record) {
+    std::string text;
+    for (int i = 0; i < CompanyRecord::kFieldCount; ++i) text += record.Field(i) + "|";
+    return text;
+  };
+  for (const std::int64_t id : directory.MatchingIds({})) {
+    const DirectoryCompany company = directory.ReadCompany(id);
+    lines.push_back("company " + fields(company.record) + company.region + " " +
+                    std::to_string(company.reads) + " " + std::to_string(company.first_seen));
+    for (const SourceRow& source : directory.ReadSources(id)) {
+      lines.push_back("  read " + fields(source.record) + std::to_string(source.seen));
+    }
+  }
+  return lines;
+}
+
+// A child imports and is killed at every directory commit, before or after
+// its COMMIT, from the file's making on. The file then opens as the
+// directory and passes its checks, and holds exactly the batches committed
+// before the kill: the directory an import of those alone makes. Importing
+// the rest makes the directory of an uninterrupted import.
+TEST(DirectoryFile, AKillAtAnImportsCommitKeepsExactlyTheBatchesCommitted) {
+  // The uninterrupted import: the directory after each batch, and the
+  // commit that kept it.
+  std::vector<std::vector<std::string>> after_batches;
+  std::vector<long> batch_commit;
+  quorvana::testing::Passings passings{};
+  {
+    quorvana::testing::TempDir dir;
+    io::ArmCrashPoint(io::CrashSite::kCommitBefore, 0);
+    CompanyDirectory directory(dir.File("directory.db"));
+    after_batches.push_back(DirectoryDump(directory));
+    ImportBatches(directory, 0, [&](int) {
+      batch_commit.push_back(io::CrashPointPassings(io::CrashSite::kCommitBefore));
+      passings = quorvana::testing::CountPassings();
+      after_batches.push_back(DirectoryDump(directory));
+    });
+    ASSERT_EQ(directory.Stats().sources, kImportBatches * kImportBatchRows);
+    ASSERT_LT(directory.Stats().companies, directory.Stats().sources);  // some merged
+  }
+  struct ImportLanding {
+    int batches = 0;  // batches the child saw committed
+  };
+  quorvana::testing::SharedMemory<ImportLanding> landing;
+  quorvana::testing::LandingTally tally;
+  for (const quorvana::testing::KillPoint& point : quorvana::testing::KillSweep(
+           passings, {io::CrashSite::kCommitBefore, io::CrashSite::kCommitAfter}, 1000, 0, 0)) {
+    SCOPED_TRACE(::testing::Message()
+                 << quorvana::testing::SiteName(point.site) << " " << point.nth);
+    quorvana::testing::TempDir dir;
+    landing.Clear();
+    ASSERT_TRUE(quorvana::testing::RunKilledChild([&] {
+      io::ArmCrashPoint(point.site, point.nth);
+      CompanyDirectory directory(dir.File("directory.db"));
+      ImportBatches(directory, 0, [&](int batch) { landing->batches = batch + 1; });
+    }));
+    // The commits that had begun by the kill, and those of them done.
+    const bool committed = point.site == io::CrashSite::kCommitAfter;
+    const auto kept =
+        static_cast<int>(std::count_if(batch_commit.begin(), batch_commit.end(), [&](long commit) {
+          return commit < point.nth || (committed && commit == point.nth);
+        }));
+    SCOPED_TRACE(::testing::Message() << "landed with " << kept << " batches kept");
+    ASSERT_GE(kept, landing->batches);
+    if (kept == 0) {
+      ++tally.before;
+    } else if (kept == kImportBatches) {
+      ++tally.after;
+    } else {
+      ++tally.midway;
+    }
+
+    CompanyDirectory directory(dir.File("directory.db"));
+    EXPECT_EQ(directory.set_aside_path(), "");
+    EXPECT_EQ(directory.CheckIntegrity(), "");
+    EXPECT_EQ(directory.Stats().sources, kept * kImportBatchRows);
+    EXPECT_EQ(DirectoryDump(directory), after_batches[kept]);
+    // The search index holds every company kept.
+    EXPECT_EQ(directory.CountMatching({.text = Gbk("宝安")}), directory.Stats().companies);
+    ImportBatches(directory, kept);
+    EXPECT_EQ(DirectoryDump(directory), after_batches.back());
+    EXPECT_EQ(directory.CheckIntegrity(), "");
     EXPECT_EQ(directory.CountMatching({.text = Gbk("宝安")}), directory.Stats().companies);
   }
+  tally.Print("import", "batch kept");
+  EXPECT_GT(tally.midway, tally.total() / 2);
 }
 
 }  // namespace

@@ -3,25 +3,32 @@
 // row in the directory once; known companies are passed over; exports and
 // "进程" count as saved.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "directory/company_directory.h"
 #include "directory/sqlite_database.h"
+#include "io/crash_point.h"
 #include "io/error.h"
+#include "results/list_export.h"
 #include "session/crawl_session.h"
 #include "support/address_readers.h"
 #include "support/fake_page_host.h"
 #include "support/fake_search_bar_view.h"
 #include "support/fake_timer.h"
+#include "support/killed_child.h"
 #include "support/temp_dir.h"
 #include "text/gbk_literal.h"
 
@@ -133,52 +140,273 @@ DirectoryContents ReadDirectory(const TempDir& dir) {
   return contents;
 }
 
-// Ends the process when row `row` (from 1) is appended: the journal has the
-// row, the directory does not have it yet.
-class KillAtRow final : public ResultsListener {
- public:
-  explicit KillAtRow(int row) : row_(row) {}
-  void RowAppended(std::size_t row, int) override {
-    if (static_cast<int>(row) + 1 == row_) _exit(0);
-  }
-
- private:
-  int row_;
-};
+// Runs `steps` in a child's program run and kills the child right after:
+// no destructor closes, syncs or flushes anything.
+void KilledAfter(const TempDir& dir, const std::function<void(ProgramRun&)>& steps) {
+  ASSERT_TRUE(testing::RunKilledChild([&] {
+    ProgramRun run(dir);
+    steps(run);
+    raise(SIGKILL);
+  }));
+}
 
 const std::vector<std::string> kAllRows = {"http://c.test/a", "http://c.test/b", "http://c.test/c"};
 
-// The crash comes after each number of ticks; the next run restores the rows
-// read until then and ends with the rows of an uninterrupted crawl, none
-// missing, none twice, without loading any page already read.
-TEST(CrawlResumeTest, CrashAtEveryStepRestoresAndFinishesTheSameRows) {
-  for (int ticks = 1; ticks <= 5; ++ticks) {
-    SCOPED_TRACE(ticks);
-    TempDir dir;
-    std::vector<std::string> rows_before;
-    {
-      ProgramRun first(dir);
-      first.session->StartSearch();
-      for (int i = 0; i < ticks; ++i) ASSERT_TRUE(first.clock.RunNextTick());
-      rows_before = first.RowNames();
-    }  // killed: no end of search
+// What a crawling child saw before it was killed; the parent reads it after.
+struct CrawlLanding {
+  int rows = 0;           // rows every follower heard of: their journal write was done
+  int synced_rows = 0;    // rows whose contact page ended with the journal synced
+  long synced_bytes = 0;  // the journal's length as its last finished sync left it
+  int page = 0;           // the result page last loading
+  bool ended = false;     // the search had ended
+};
 
-    ProgramRun second(dir);
-    second.view.keyword = "other"_gbk;  // the journal's search counts
-    const JournalContents journal = second.session->ReadJournal();
-    ASSERT_TRUE(journal.Restorable());
-    ASSERT_TRUE(second.session->ResumeSearch(journal));
-    EXPECT_EQ(second.RowNames(), rows_before);
-    EXPECT_EQ(second.view.keyword, "深圳 机械"_gbk);
-    EXPECT_EQ(second.session->UnsavedRows(), static_cast<int>(rows_before.size()));
-    second.RunToPageThree();
-    EXPECT_EQ(second.RowNames(), kAllRows);
-    for (const std::string& row : rows_before) {
-      EXPECT_EQ(std::count(second.host.navigations.begin(), second.host.navigations.end(), row), 0)
-          << row;
-    }
-    EXPECT_FALSE(second.session->ReadJournal().Restorable());
+// The journal's syncs as the disk would see them: each one done makes the
+// journal's length then durable. No fdatasync: a killed process loses
+// nothing of the page cache, and a power cut is played by cutting the file
+// back to `synced_bytes` afterwards.
+class SyncedJournal {
+ public:
+  explicit SyncedJournal(CrawlLanding& landing) : landing_(landing) {}
+  CrawlJournal::SyncFunction Function() {
+    return [this](int fd) {
+      struct stat st {};
+      if (fstat(fd, &st) != 0) return errno;
+      std::lock_guard lock(mutex_);
+      landing_.synced_bytes = st.st_size;
+      synced_.notify_all();
+      return 0;
+    };
   }
+  // Waits for a sync of the journal's whole length: asked for at the end of
+  // each contact page, it is done before the pace wait for the next one is.
+  bool WaitForSync(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return false;
+    std::unique_lock lock(mutex_);
+    return synced_.wait_for(lock, std::chrono::seconds(10),
+                            [&] { return landing_.synced_bytes >= st.st_size; });
+  }
+
+ private:
+  CrawlLanding& landing_;
+  std::mutex mutex_;
+  std::condition_variable synced_;
+};
+
+// The last of a run's followers: it hears of a row once the journal has it.
+// "进程" after the first row puts the renames of the settings file and
+// "autosave.txt", and the journal's record of saved rows, into the crawl
+// (once: each rename syncs its file, which a disk makes slow).
+class CrawlWitness final : public ResultsListener, public CrawlObserver {
+ public:
+  CrawlWitness(ProgramRun& run, CrawlLanding& landing, SyncedJournal& synced)
+      : run_(run), landing_(landing), synced_(synced) {
+    run_.session->results().AddListener(this);
+    run_.session->controller().AddObserver(this);
+  }
+  ~CrawlWitness() override {
+    run_.session->results().RemoveListener(this);
+    run_.session->controller().RemoveObserver(this);
+  }
+  void RowAppended(std::size_t, int) override { ++landing_.rows; }
+  void ResultPageLoading(int page) override { landing_.page = page; }
+  void ContactPageRead(const std::string&, bool row_appended, const PageOutcome&) override {
+    QUORVANA_CHILD_CHECK(
+        synced_.WaitForSync(run_.session->data_folder() + CrawlJournal::kFileName));
+    landing_.synced_rows = landing_.rows;
+    if (row_appended && landing_.rows == 1) run_.session->SaveProgress();
+  }
+  void SearchFinished() override { landing_.ended = true; }
+
+ private:
+  ProgramRun& run_;
+  CrawlLanding& landing_;
+  SyncedJournal& synced_;
+};
+
+// The program's last steps after a crawl: "进程" and a "|" list export.
+void SaveAndExport(ProgramRun& run, const TempDir& dir) {
+  run.session->SaveProgress();
+  WriteFullRecordList(dir.File("export.txt"), run.session->results());
+}
+
+// One uninterrupted crawl, as a killed child runs it until its kill.
+void CrawlToTheEnd(const TempDir& dir, CrawlLanding& landing, testing::Passings* passings) {
+  SyncedJournal synced(landing);
+  ProgramRun run(dir, synced.Function());
+  CrawlWitness witness(run, landing, synced);
+  run.session->StartSearch();
+  while (run.session->IsRunning() && run.clock.RunNextTick()) {
+  }
+  SaveAndExport(run, dir);
+  if (passings) *passings = testing::CountPassings();
+}
+
+std::vector<std::string> RecordLines(const std::vector<CompanyRecord>& rows) {
+  std::vector<std::string> lines;
+  for (const CompanyRecord& row : rows) lines.push_back(FullRecordLine(row));
+  return lines;
+}
+
+std::vector<std::string> RecordLines(const ResultsTable& table) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < table.RowCount(); ++i) lines.push_back(FullRecordLine(table.Row(i)));
+  return lines;
+}
+
+struct CrawlReference {
+  std::vector<std::string> rows;  // FullRecordLine of each
+  std::string autosave;
+  std::string export_list;
+  testing::Passings passings{};
+};
+
+// Whether the journal holds every row acknowledged before the kill, each
+// once and in order, and a crawl that had not ended is offered to go on;
+// then a new run restores it (or starts over when nothing had been read),
+// finishes it and ends with the rows, exports and directory of an
+// uninterrupted crawl, loading no page whose row was restored.
+// After a power cut the directory may keep a row the journal lost: read
+// again, it is the same read (one source), counted once more.
+void CheckRecovery(const TempDir& dir, int acknowledged, bool power_cut,
+                   const CrawlReference& reference, testing::LandingTally& tally) {
+  const JournalContents journal = ReadCrawlJournal(dir.File(CrawlJournal::kFileName));
+  const std::vector<std::string> journaled = RecordLines(journal.rows);
+  ASSERT_GE(journaled.size(), static_cast<std::size_t>(acknowledged));
+  ASSERT_LE(journaled.size(), reference.rows.size());
+  EXPECT_TRUE(std::equal(journaled.begin(), journaled.end(), reference.rows.begin()));
+
+  if (journal.finished) {
+    // Killed after the end: nothing to go on with, and nothing lost.
+    ++tally.after;
+    EXPECT_EQ(journaled, reference.rows);
+    // The exports are whole: an old one or the new one, never a part.
+    const std::string autosave = dir.Read("autosave.txt");
+    EXPECT_TRUE(autosave == reference.autosave ||
+                (reference.autosave.starts_with(autosave) && autosave.ends_with("\r\n")))
+        << autosave;
+    const std::string exported = dir.Read("export.txt");
+    EXPECT_TRUE(exported.empty() || exported == reference.export_list) << exported;
+  } else {
+    if (journaled.empty()) {
+      ++tally.before;
+    } else {
+      ++tally.midway;
+    }
+    // A crawl that had read a row and not ended is offered; one offered
+    // with nothing must have read nothing.
+    if (acknowledged > 0 || !journaled.empty()) {
+      ASSERT_TRUE(journal.Restorable());
+    }
+    ProgramRun next(dir, [](int) { return 0; });  // no disk waits: it is not killed
+    if (journal.Restorable()) {
+      next.view.keyword = "other"_gbk;  // the journal's search counts
+      next.session->ResumeSearch(journal);
+      EXPECT_EQ(next.view.keyword, "深圳 机械"_gbk);
+      EXPECT_EQ(RecordLines(next.session->results()), journaled);
+      // Rows saved before the kill ("进程") stay saved.
+      const int saved = std::min(journal.saved_rows, static_cast<int>(journaled.size()));
+      EXPECT_EQ(next.session->UnsavedRows(), static_cast<int>(journaled.size()) - saved);
+      // The directory has the restored rows before the crawl goes on.
+      directory::CompanyDirectory* directory = next.session->company_directory();
+      ASSERT_NE(directory, nullptr);
+      const std::vector<std::int64_t> ids = directory->MatchingIds({});
+      ASSERT_GE(ids.size(), journal.rows.size());
+      for (std::size_t i = 0; i < journal.rows.size(); ++i) {
+        EXPECT_EQ(directory->ReadCompany(ids[i]).record.company_name, journal.rows[i].company_name);
+      }
+    } else {
+      next.session->StartSearch();
+    }
+    next.RunToPageThree();
+    SaveAndExport(next, dir);
+    EXPECT_EQ(RecordLines(next.session->results()), reference.rows);
+    EXPECT_EQ(dir.Read("autosave.txt"), reference.autosave);
+    EXPECT_EQ(dir.Read("export.txt"), reference.export_list);
+    for (const CompanyRecord& row : journal.rows) {
+      EXPECT_EQ(
+          std::count(next.host.navigations.begin(), next.host.navigations.end(), row.company_name),
+          0)
+          << row.company_name;
+    }
+    EXPECT_FALSE(next.session->ReadJournal().Restorable());
+  }
+  const DirectoryContents contents = ReadDirectory(dir);
+  EXPECT_EQ(contents.names, kAllRows);
+  if (!power_cut) {
+    EXPECT_EQ(contents.reads, std::vector<std::int64_t>(kAllRows.size(), 1));
+  }
+  for (std::size_t i = 0; i < contents.sources.size(); ++i) {
+    ASSERT_EQ(contents.sources[i].size(), 1u);
+    EXPECT_EQ(contents.sources[i][0].contact_address, kAllRows[i]);
+  }
+}
+
+// Makes `to` the data folder as a power cut at the kill would have left it:
+// the journal without what no finished sync covered. False when that is
+// the folder as the kill left it.
+bool CopyAsAfterAPowerCut(const TempDir& from, const TempDir& to, long synced_bytes) {
+  const std::string journal = from.File(CrawlJournal::kFileName);
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(journal, error);
+  if (error || size <= static_cast<std::uintmax_t>(synced_bytes)) return false;
+  for (const auto& entry : std::filesystem::directory_iterator(from.path())) {
+    std::filesystem::copy(entry.path(), to.path() / entry.path().filename(),
+                          std::filesystem::copy_options::recursive);
+  }
+  std::filesystem::resize_file(to.File(CrawlJournal::kFileName),
+                               static_cast<std::uintmax_t>(synced_bytes));
+  return true;
+}
+
+// A child crawls and is killed at every journal record (torn, or written
+// whole before its sync), every directory commit and every rename of the
+// crawl, from the directory's opening to the last export. Each kill is
+// recovered as it left the folder and, where that differs, as a power cut
+// would have left it: the journal cut back to its last sync.
+TEST(CrawlResumeTest, KillAtEveryWriteCommitAndRenameIsRecovered) {
+  CrawlReference reference;
+  {
+    TempDir dir;
+    CrawlLanding landing;
+    io::ArmCrashPoint(io::CrashSite::kJournalTorn, 0);
+    CrawlToTheEnd(dir, landing, &reference.passings);
+    reference.autosave = dir.Read("autosave.txt");
+    reference.export_list = dir.Read("export.txt");
+    reference.rows = RecordLines(ReadCrawlJournal(dir.File(CrawlJournal::kFileName)).rows);
+    ASSERT_EQ(reference.rows.size(), kAllRows.size());
+    ASSERT_TRUE(landing.ended);
+  }
+  const std::vector<testing::KillPoint> points = testing::KillSweep(
+      reference.passings,
+      {io::CrashSite::kJournalTorn, io::CrashSite::kJournalWritten, io::CrashSite::kCommitBefore,
+       io::CrashSite::kCommitAfter, io::CrashSite::kRenameBefore, io::CrashSite::kRenameAfter},
+      1000, 0, 0);
+  testing::SharedMemory<CrawlLanding> landing;
+  testing::LandingTally killed, cut;
+  for (const testing::KillPoint& point : points) {
+    SCOPED_TRACE(::testing::Message() << testing::SiteName(point.site) << " " << point.nth);
+    TempDir dir;
+    landing.Clear();
+    ASSERT_TRUE(testing::RunKilledChild([&] {
+      io::ArmCrashPoint(point.site, point.nth);
+      CrawlToTheEnd(dir, *landing, nullptr);
+    }));
+    SCOPED_TRACE(::testing::Message()
+                 << "landed at result page " << landing->page << " after " << landing->rows
+                 << " rows" << (landing->ended ? ", the search ended" : ""));
+    TempDir power_cut;
+    if (CopyAsAfterAPowerCut(dir, power_cut, landing->synced_bytes)) {
+      SCOPED_TRACE("after a power cut");
+      CheckRecovery(power_cut, landing->synced_rows, true, reference, cut);
+    }
+    SCOPED_TRACE("as killed");
+    CheckRecovery(dir, landing->rows, false, reference, killed);
+  }
+  killed.Print("crawl, killed");
+  cut.Print("crawl, power cut that lost unsynced records");
+  EXPECT_GT(killed.midway, killed.total() / 2);
 }
 
 TEST(CrawlResumeTest, RowsGoIntoTheDirectoryInOrderWithTheirSources) {
@@ -203,51 +431,6 @@ TEST(CrawlResumeTest, RowsGoIntoTheDirectoryInOrderWithTheirSources) {
   }
   // The directory replaces the known companies' file.
   EXPECT_FALSE(std::filesystem::exists(dir.File(KnownCompanies::kFileName)));
-}
-
-// A kill after each tick, or between the journal and the directory while a
-// row is appended; a restart restores and finishes the crawl. The directory
-// then holds every row the journal holds, each as one company read once.
-TEST(CrawlResumeTest, CrashAtEveryStepLeavesEveryJournalRowInTheDirectoryOnce) {
-  struct Kill {
-    int ticks;   // ticks run before the kill
-    int at_row;  // or killed as this row is appended; 0: after the ticks
-  };
-  for (const Kill kill : {Kill{1, 0}, Kill{2, 0}, Kill{3, 0}, Kill{4, 0}, Kill{5, 0}, Kill{99, 1},
-                          Kill{99, 2}, Kill{99, 3}}) {
-    SCOPED_TRACE(::testing::Message() << kill.ticks << " " << kill.at_row);
-    TempDir dir;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // No destructor runs past here: nothing is flushed or closed.
-      ProgramRun first(dir);
-      KillAtRow killer(kill.at_row);
-      first.session->results().AddListener(&killer);
-      first.session->StartSearch();
-      for (int i = 0; i < kill.ticks && first.clock.RunNextTick(); ++i) {
-      }
-      _exit(kill.at_row == 0 ? 0 : 3);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-
-    {
-      ProgramRun second(dir);
-      const JournalContents journal = second.session->ReadJournal();
-      ASSERT_TRUE(journal.Restorable());
-      // A kill at the last row leaves nothing to load: the crawl ends at once.
-      second.session->ResumeSearch(journal);
-      second.RunToPageThree();
-      ASSERT_EQ(second.RowNames(), kAllRows);
-      EXPECT_TRUE(second.directory_errors.empty());
-    }
-    const DirectoryContents contents = ReadDirectory(dir);
-    EXPECT_EQ(contents.names, kAllRows);
-    EXPECT_EQ(contents.reads, std::vector<std::int64_t>(kAllRows.size(), 1));
-    for (const auto& sources : contents.sources) EXPECT_EQ(sources.size(), 1u);
-  }
 }
 
 TEST(CrawlResumeTest, NewOnlyPassesKnownCompaniesOverUnloaded) {
@@ -379,23 +562,21 @@ TEST(CrawlResumeTest, UnopenableDirectoryFallsBackToTheKnownCompaniesFile) {
 // crawl still goes on where it stood, with the rows saved marked as such.
 TEST(CrawlResumeTest, CrawlWithEveryRowSavedIsStillResumed) {
   TempDir dir;
-  {
-    ProgramRun first(dir);
+  KilledAfter(dir, [](ProgramRun& first) {
     first.session->StartSearch();
-    for (int i = 0; i < 2; ++i) ASSERT_TRUE(first.clock.RunNextTick());
-    ASSERT_EQ(first.session->UnsavedRows(), 1);
+    for (int i = 0; i < 2; ++i) QUORVANA_CHILD_CHECK(first.clock.RunNextTick());
+    QUORVANA_CHILD_CHECK(first.session->UnsavedRows() == 1);
     first.session->SaveProgress();  // "进程"
-    EXPECT_EQ(first.session->UnsavedRows(), 0);
+    QUORVANA_CHILD_CHECK(first.session->UnsavedRows() == 0);
     const JournalContents saved = first.session->ReadJournal();
-    EXPECT_TRUE(saved.Restorable());
-    EXPECT_TRUE(saved.rows_saved);
-    ASSERT_TRUE(first.clock.RunNextTick());  // "none": no row
-    EXPECT_TRUE(first.session->ReadJournal().rows_saved);
-    ASSERT_TRUE(first.clock.RunNextTick());  // b
-    EXPECT_EQ(first.session->UnsavedRows(), 1);
-    EXPECT_FALSE(first.session->ReadJournal().rows_saved);
+    QUORVANA_CHILD_CHECK(saved.Restorable() && saved.rows_saved);
+    QUORVANA_CHILD_CHECK(first.clock.RunNextTick());  // "none": no row
+    QUORVANA_CHILD_CHECK(first.session->ReadJournal().rows_saved);
+    QUORVANA_CHILD_CHECK(first.clock.RunNextTick());  // b
+    QUORVANA_CHILD_CHECK(first.session->UnsavedRows() == 1);
+    QUORVANA_CHILD_CHECK(!first.session->ReadJournal().rows_saved);
     first.session->SaveProgress();
-  }  // killed with every row saved
+  });  // killed with every row saved
 
   ProgramRun second(dir);
   const JournalContents journal = second.session->ReadJournal();
@@ -413,12 +594,11 @@ TEST(CrawlResumeTest, CrawlWithEveryRowSavedIsStillResumed) {
 // A new search over such a crawl has no unsaved rows to set aside.
 TEST(CrawlResumeTest, NewSearchSetsNoListAsideForACrawlWithEveryRowSaved) {
   TempDir dir;
-  {
-    ProgramRun first(dir);
+  KilledAfter(dir, [](ProgramRun& first) {
     first.session->StartSearch();
-    for (int i = 0; i < 2; ++i) ASSERT_TRUE(first.clock.RunNextTick());
+    for (int i = 0; i < 2; ++i) QUORVANA_CHILD_CHECK(first.clock.RunNextTick());
     first.session->SaveProgress();
-  }
+  });
   ProgramRun second(dir);
   second.session->StartSearch();
   second.RunToPageThree();
@@ -459,11 +639,10 @@ TEST(CrawlResumeTest, FailedJournalSyncIsToldOnce) {
 // A new search in a later run does not overwrite an interrupted crawl's rows.
 TEST(CrawlResumeTest, NewSearchSetsAnInterruptedCrawlAsideFirst) {
   TempDir dir;
-  {
-    ProgramRun first(dir);
+  KilledAfter(dir, [](ProgramRun& first) {
     first.session->StartSearch();
-    for (int i = 0; i < 2; ++i) ASSERT_TRUE(first.clock.RunNextTick());
-  }
+    for (int i = 0; i < 2; ++i) QUORVANA_CHILD_CHECK(first.clock.RunNextTick());
+  });
   ProgramRun second(dir);
   second.session->StartSearch();
   second.RunToPageThree();
@@ -481,11 +660,10 @@ TEST(CrawlResumeTest, NewSearchSetsAnInterruptedCrawlAsideFirst) {
 
 TEST(CrawlResumeTest, SettingAsideKeepsTheRowsAsAList) {
   TempDir dir;
-  {
-    ProgramRun first(dir);
+  KilledAfter(dir, [](ProgramRun& first) {
     first.session->StartSearch();
-    for (int i = 0; i < 2; ++i) ASSERT_TRUE(first.clock.RunNextTick());
-  }
+    for (int i = 0; i < 2; ++i) QUORVANA_CHILD_CHECK(first.clock.RunNextTick());
+  });
   ProgramRun second(dir);
   const std::string list = second.session->SetJournalAside(second.session->ReadJournal());
   EXPECT_EQ(dir.Read(list.substr(dir.path().size())), "http://c.test/a||||||||\r\n");

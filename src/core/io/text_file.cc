@@ -36,6 +36,16 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash + 1);
 }
 
+void SyncFolderOf(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // Best effort: the new file is already in place, and a folder that cannot
+  // be synced only leaves the rename to the kernel's own writeback.
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
 void CheckCanReplace(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return;  // a new file: creating it will tell
@@ -88,8 +98,9 @@ void AtomicFileWriter::Commit() {
   if (rc != 0) ThrowIoError(errno);
   QUORVANA_CRASH_POINT(kRenameBefore);
   if (std::rename(temp_path_.c_str(), target_.c_str()) != 0) ThrowIoError(errno);
-  QUORVANA_CRASH_POINT(kRenameAfter);
   committed_ = true;
+  SyncFolderOf(target_);
+  QUORVANA_CRASH_POINT(kRenameAfter);
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes) {

@@ -34,7 +34,7 @@ class AtomicFileWriter {
   void Write(std::string_view bytes);
   // bytes + CR LF
   void WriteLine(std::string_view line);
-  // Flushes, syncs and renames over the target.
+  // Flushes, syncs and renames over the target, then syncs the folder.
   void Commit();
 
  private:
@@ -46,6 +46,10 @@ class AtomicFileWriter {
 
 // Writes `bytes` as the whole new content of `path`.
 void WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// Makes a rename into the folder of `path` survive a power cut (an fsync of
+// the folder); without it the old file may come back after one.
+void SyncFolderOf(const std::string& path);
 
 // Folder of `path` with a trailing separator; "" for a bare name.
 std::string FolderOf(const std::string& path);

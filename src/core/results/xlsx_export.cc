@@ -57,6 +57,7 @@ class TemporarySibling {
     if (rc != 0 && err != EINVAL) ThrowIoError(err);
     if (std::rename(path_.c_str(), target_.c_str()) != 0) ThrowIoError(errno);
     renamed_ = true;
+    io::SyncFolderOf(target_);
   }
 
  private:

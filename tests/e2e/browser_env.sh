@@ -101,9 +101,9 @@ nothing_left_proven() {
     none) ;;
     ended)
       [ "$journal_count" -eq "$1" ] ||
-        fail "nothing to resume, but the ended journal holds $journal_count of $1 rows"
+        fail "nothing to resume or restore, but the ended journal holds $journal_count of $1 rows"
       ;;
-    *) fail "nothing to resume, but the journal held an interrupted crawl: $journal_line" ;;
+    *) fail "nothing to resume or restore, but the journal held an interrupted crawl: $journal_line" ;;
   esac
 }
 

@@ -47,6 +47,8 @@ for moment in $moments; do
   sleep "$moment"
   /bin/kill -KILL -- "-$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  # Killed before the driver made its rows file: it showed no row.
+  [ -e "$run/killed.txt" ] || : >"$run/killed.txt"
   killed=$(wc -l <"$run/killed.txt")
   journal_at_kill "$run/data" "$run" "$work/expected.txt" "$run/killed.txt"
   echo "kill at ${moment}s: $landing; $killed rows shown"

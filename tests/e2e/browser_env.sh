@@ -64,10 +64,11 @@ random_moments() {
 #
 # journal_at_kill DATA RUN EXPECTED SHOWN: reads DATA's journal into
 # RUN/journal_rows.txt and sets $journal_state (none, open or ended),
-# $journal_count (its rows) and $landing (where the kill landed); counts kills
-# mid-crawl in $mid_crawl. Fails when the journal's rows are not the first
-# rows of EXPECTED, or when it lacks a row of SHOWN (the rows the killed
-# program gave out): a row goes into the journal before anything shows it.
+# $journal_count (its rows) and $landing (where the kill landed); counts in
+# $mid_crawl the kills mid-crawl, with rows in an open journal. Fails when
+# the journal's rows are not the first rows of EXPECTED, or when it lacks a
+# row of SHOWN (the rows the killed program gave out): a row goes into the
+# journal before anything shows it.
 mid_crawl=0
 journal_at_kill() {
   journal=$1/crawl-journal.dat
@@ -85,8 +86,12 @@ journal_at_kill() {
   case $journal_state in
     none) landing="before the journal began" ;;
     open)
-      landing="mid-crawl (journal: $journal_line)"
-      mid_crawl=$((mid_crawl + 1))
+      if [ "$journal_count" -eq 0 ]; then
+        landing="before the first row (journal: $journal_line)"
+      else
+        landing="mid-crawl (journal: $journal_line)"
+        mid_crawl=$((mid_crawl + 1))
+      fi
       ;;
     ended) landing="after the end (journal: $journal_line)" ;;
     *) fail "the journal reader said: $journal_line" ;;

@@ -1,5 +1,7 @@
 # Shared build helpers.
 
+set(QUORVANA_HELPERS_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 # quorvana_add_gtest(NAME SOURCES a.cc b.cc [LIBS x y])
 # One test executable per unit, discovered into CTest.
 function(quorvana_add_gtest name)
@@ -63,4 +65,23 @@ function(quorvana_core_library folder)
   if(NOT ARG_APART)
     target_link_libraries(quorvana_core INTERFACE quorvana_${folder})
   endif()
+endfunction()
+
+# quorvana_add_output_test(NAME [STATUS N] PATTERN REGEX COMMAND cmd args...)
+# A test that passes when the command ends with exit status N (default 0)
+# and its output matches REGEX (CMake's syntax, as PASS_REGULAR_EXPRESSION).
+# Use it in place of PASS_REGULAR_EXPRESSION, which ignores the exit status:
+# a crash after the expected output would pass.
+function(quorvana_add_output_test name)
+  # PARSE_ARGV keeps a ";" inside an argument (a shell script) in it.
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "STATUS;PATTERN" "COMMAND")
+  if(NOT DEFINED ARG_STATUS)
+    set(ARG_STATUS 0)
+  endif()
+  if(NOT ARG_COMMAND OR NOT DEFINED ARG_PATTERN)
+    message(FATAL_ERROR "quorvana_add_output_test(${name}): PATTERN and COMMAND are needed")
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -DEXPECT_STATUS=${ARG_STATUS} "-DEXPECT_PATTERN=${ARG_PATTERN}"
+            -P ${QUORVANA_HELPERS_DIR}/run_expecting_output.cmake -- ${ARG_COMMAND})
 endfunction()

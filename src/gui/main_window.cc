@@ -94,6 +94,7 @@ MainWindow::MainWindow(Dialogs& dialogs, PageHost& page_host, QWidget* browser,
   connect(results_pane_, &ResultsPane::crawlLogRequested, this, &MainWindow::OpenCrawlLog);
   connect(results_pane_, &ResultsPane::searchJobRequested, this, &MainWindow::ShowJobDialog);
   connect(crawl_.get(), &WindowSession::jobEnded, this, &MainWindow::jobEnded);
+  connect(crawl_.get(), &WindowSession::restoreChecked, this, &MainWindow::restoreChecked);
   connect(crawl_.get(), &WindowSession::crawlPaused, this, [this](const QString& url) {
     // "搜索" goes on with this crawl too.
     toolbar_->search_button()->setEnabled(true);

@@ -128,6 +128,8 @@ class MainWindow final : public QMainWindow {
   void crawlGoingOn();
   // A search job of several searches ended (WindowSession::jobEnded).
   void jobEnded(const QString& headline);
+  // The start's restore offer read the journal (WindowSession::restoreChecked).
+  void restoreChecked(bool asked);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

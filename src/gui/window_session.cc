@@ -260,7 +260,10 @@ void WindowSession::OfferRestore() {
   JournalContents journal;
   if (!RunGuarded([&] { journal = session_->ReadJournal(); })) return;
   // A crawl whose rows were all saved is still worth going on with.
-  if (!journal.Restorable()) return;
+  if (!journal.Restorable()) {
+    emit restoreChecked(false);
+    return;
+  }
   const QString rows = QString::number(journal.rows.size());
   const QString page = QString::number(journal.page);
   const QString link = QString::number(journal.cursor + 1);
@@ -289,6 +292,7 @@ void WindowSession::OfferRestore() {
   }
   if (parts_.dialogs->Confirm(parts_.window, question)) {
     RunGuarded([&] { Resume(journal); });
+    emit restoreChecked(true);
     return;
   }
   // Saved rows need no list of their own; the journal only stops offering them.
@@ -297,6 +301,7 @@ void WindowSession::OfferRestore() {
   if (RunGuarded([&] { list = session_->SetJournalAside(journal); }) && !list.empty()) {
     ShowSetAside(list);
   }
+  emit restoreChecked(true);
 }
 
 bool WindowSession::ConfirmClose() {

@@ -90,7 +90,8 @@ class WindowSession final : public QObject {
   // When the journal holds an interrupted crawl: asks whether to restore its
   // rows and go on where it stood; when its rows were all saved, says so and
   // offers to go on. Yes restores and continues at once; No keeps unsaved
-  // rows as a "|" list in the data folder and says where.
+  // rows as a "|" list in the data folder and says where. Emits
+  // restoreChecked once the journal was read.
   void OfferRestore();
   // The question before the window closes; only an explicit No keeps it.
   bool ConfirmClose();
@@ -117,6 +118,9 @@ class WindowSession final : public QObject {
   // A job of several searches ended; `headline` says what it gave. Its
   // summary is shown after this.
   void jobEnded(const QString& headline);
+  // OfferRestore read the journal: `asked` when it held an interrupted crawl
+  // and the question was answered, false when there was nothing to restore.
+  void restoreChecked(bool asked);
 
  private:
   class Follower;

@@ -47,10 +47,79 @@ show_files() {
   done
 }
 
-# Prints N random moments, in seconds, from 1 to 1 + SPAN, for the kill tests.
+# Prints N random moments, in seconds, from 1 to 1 + SPAN, for the kill tests;
+# QUORVANA_KILL_MOMENTS, when set, gives them instead, to repeat a run.
 random_moments() {
+  if [ -n "${QUORVANA_KILL_MOMENTS:-}" ]; then
+    echo "$QUORVANA_KILL_MOMENTS"
+    return
+  fi
   awk -v n="$1" -v span="$2" -v seed="$$" \
     'BEGIN { srand(seed); for (i = 0; i < n; i++) printf "%.1f ", 1 + rand() * span }'
+}
+
+# The kill tests judge a restart by what the crawl journal held at the kill,
+# read with the journal_rows tool ($journal_reader), not by the restart's
+# own word.
+#
+# journal_at_kill DATA RUN EXPECTED SHOWN: reads DATA's journal into
+# RUN/journal_rows.txt and sets $journal_state (none, open or ended),
+# $journal_count (its rows) and $landing (where the kill landed); counts in
+# $mid_crawl the kills mid-crawl, with rows in an open journal. Fails when
+# the journal's rows are not the first rows of EXPECTED, or when it lacks a
+# row of SHOWN (the rows the killed program gave out): a row goes into the
+# journal before anything shows it.
+mid_crawl=0
+journal_at_kill() {
+  journal=$1/crawl-journal.dat
+  "$journal_reader" --state "$journal" >"$2/journal_state.txt" &&
+    "$journal_reader" "$journal" >"$2/journal_rows.txt" || fail "cannot read $journal"
+  journal_line=$(cat "$2/journal_state.txt")
+  journal_state=${journal_line%% *}
+  journal_count=$(wc -l <"$2/journal_rows.txt")
+  head -n "$journal_count" "$3" | cmp -s - "$2/journal_rows.txt" ||
+    fail "the journal's $journal_count rows are not the first expected rows"
+  shown=$(wc -l <"$4")
+  head -n "$shown" "$2/journal_rows.txt" >"$2/journal_head.txt"
+  [ "$shown" -le "$journal_count" ] && head -n "$shown" "$4" | cmp -s - "$2/journal_head.txt" ||
+    fail "$shown rows were given out, but the journal holds $journal_count of them"
+  case $journal_state in
+    none) landing="before the journal began" ;;
+    open)
+      if [ "$journal_count" -eq 0 ]; then
+        landing="before the first row (journal: $journal_line)"
+      else
+        landing="mid-crawl (journal: $journal_line)"
+        mid_crawl=$((mid_crawl + 1))
+      fi
+      ;;
+    ended) landing="after the end (journal: $journal_line)" ;;
+    *) fail "the journal reader said: $journal_line" ;;
+  esac
+}
+
+# nothing_left_proven TOTAL: the restart found nothing to resume, which is
+# right only when the journal at the kill held no search, or a search that
+# had ended with all TOTAL rows.
+nothing_left_proven() {
+  case $journal_state in
+    none) ;;
+    ended)
+      [ "$journal_count" -eq "$1" ] ||
+        fail "nothing to resume or restore, but the ended journal holds $journal_count of $1 rows"
+      ;;
+    *) fail "nothing to resume or restore, but the journal held an interrupted crawl: $journal_line" ;;
+  esac
+}
+
+# journal_finished DATA EXPECTED: a crawl that ended leaves its journal ended,
+# with every row of EXPECTED.
+journal_finished() {
+  journal=$1/crawl-journal.dat
+  state=$("$journal_reader" --state "$journal") || fail "cannot read $journal"
+  case $state in ended*) ;; *) fail "the journal of a finished crawl is not ended: $state" ;; esac
+  "$journal_reader" "$journal" | cmp -s - "$2" ||
+    fail "the journal of a finished crawl does not hold the expected rows"
 }
 
 # expected_reads SAMPLEPORTAL PORTAL KEYWORD PAGES DATA: the reads a crawl of

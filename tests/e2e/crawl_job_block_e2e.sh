@@ -7,12 +7,16 @@
 #   stop - one request answers a verification page: the job stops with exit
 #          status 3, and --resume finishes it with the same rows;
 #   kill - nothing is refused; the job is killed with SIGKILL at a random
-#          moment, and --resume finishes it with the same rows.
+#          moment, the journal (read by journal_rows) holds the job's first
+#          rows, and --resume restores exactly those and finishes the job
+#          with the same rows; "nothing to resume" is right only when the
+#          journal held no search, or a job that had ended with every row.
+# In each, the finished job leaves its journal ended with every row.
 #
-# usage: crawl_job_block_e2e.sh CLI SAMPLEPORTAL WORKDIR MODE
+# usage: crawl_job_block_e2e.sh CLI SAMPLEPORTAL JOURNAL_ROWS WORKDIR MODE
 set -eu
 
-cli=$1 portal_exe=$2 work=$3 mode=$4
+cli=$1 portal_exe=$2 journal_reader=$3 work=$4 mode=$5
 shape="--companies-per-page 2"
 
 . "$(dirname "$0")/browser_env.sh"
@@ -86,16 +90,23 @@ case $mode in
     sleep "$moment"
     /bin/kill -KILL -- "-$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+    journal_at_kill "$work/data" "$work" "$work/expected.txt" "$work/killed.txt"
+    echo "kill at ${moment}s: $landing; $(wc -l <"$work/killed.txt") rows written"
     job resumed --resume
     if [ "$rc" -eq 1 ] && grep -q "nothing to resume" "$work/resumed.err"; then
-      # Killed before the journal began, or after the job ended.
-      [ ! -s "$work/killed.txt" ] || same_rows "$work/killed.txt"
+      nothing_left_proven "$(wc -l <"$work/expected.txt")"
       echo "kill at ${moment}s: nothing to resume"
+      # Killed before the journal began: no job ran to its end.
+      [ "$journal_state" != none ] || ran=no
     else
       [ "$rc" -eq 0 ] || fail "kill at ${moment}s: resume exit status $rc"
+      restored=$(sed -n 's/^resume: \([0-9]*\) rows.*/\1/p' "$work/resumed.err")
+      [ "$restored" = "$journal_count" ] ||
+        fail "kill at ${moment}s: the journal held $journal_count rows, ${restored:-none} restored"
       same_rows "$work/resumed.txt"
-      echo "kill at ${moment}s: $(wc -l <"$work/killed.txt") rows read before, all in the end"
+      echo "kill at ${moment}s: $restored restored, all in the end"
     fi
+    echo "kills mid-crawl: $mid_crawl of 1"
     ;;
   wait)
     job waited --keywords "$work/keywords.txt" --portals "$portals" --pace 1 --pages 1 \
@@ -107,6 +118,7 @@ case $mode in
     same_rows "$work/waited.txt"
     ;;
 esac
+[ "${ran:-yes}" = no ] || journal_finished "$work/data" "$work/expected.txt"
 rc=0
 "$cli" crawl --resume --data-dir "$work/data" 2>/dev/null || rc=$?
 [ "$rc" -eq 1 ] || fail "a finished job could be resumed"

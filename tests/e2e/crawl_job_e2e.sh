@@ -6,13 +6,18 @@
 #   - a blank line and a repeated keyword in the list are dropped with a note;
 #   - each search is named as it begins, and the end gives one line per
 #     search and a total, also in the crawl log;
-#   - killed with SIGKILL at a random moment, `crawl --resume` gives the same
-#     rows, none missing, none twice, and then leaves nothing to resume.
+#   - a finished job leaves its journal ended with every row, and nothing to
+#     resume;
+#   - killed with SIGKILL at a random moment, the journal (read by
+#     journal_rows) holds the job's first rows, `crawl --resume` restores
+#     exactly those and gives the same rows, none missing, none twice, and
+#     then leaves nothing to resume; "nothing to resume" is right only when
+#     the journal held no search, or a job that had ended with every row.
 #
-# usage: crawl_job_e2e.sh CLI SAMPLEPORTAL WORKDIR
+# usage: crawl_job_e2e.sh CLI SAMPLEPORTAL JOURNAL_ROWS WORKDIR
 set -eu
 
-cli=$1 portal_exe=$2 work=$3
+cli=$1 portal_exe=$2 journal_reader=$3 work=$4
 
 . "$(dirname "$0")/browser_env.sh"
 
@@ -51,6 +56,7 @@ done
 grep -q "^total: $total rows, 0 blocks, 0 skipped pages in 4 of 4 searches\$" "$work/job.err" ||
   fail "no total line"
 grep -q "total: $total rows" "$work/data/crawl.log" || fail "the crawl log has no total"
+journal_finished "$work/data" "$work/expected.txt"
 rc=0
 "$cli" crawl --demo --resume --data-dir "$work/data" 2>/dev/null || rc=$?
 [ "$rc" -eq 1 ] || fail "a finished job could be resumed"
@@ -66,20 +72,27 @@ sleep "$moment"
 /bin/kill -KILL -- "-$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 killed=$(wc -l <"$work/killed.txt")
+journal_at_kill "$work/kill_data" "$work" "$work/expected.txt" "$work/killed.txt"
+echo "kill at ${moment}s: $landing; $killed rows written"
 
 rc=0
 "$cli" crawl --demo --resume --data-dir "$work/kill_data" --out "$work/resumed.txt" \
   2>"$work/resumed.err" || rc=$?
 if [ "$rc" -eq 1 ] && grep -q "nothing to resume" "$work/resumed.err"; then
-  [ "$killed" -eq 0 ] || cmp -s "$work/expected.txt" "$work/killed.txt" ||
-    fail "kill at ${moment}s: nothing to resume, but $killed of $total rows were read"
-  echo "kill at ${moment}s: nothing to resume ($killed rows read)"
+  nothing_left_proven "$total"
+  echo "kill at ${moment}s: nothing to resume"
+  echo "kills mid-crawl: $mid_crawl of 1"
   exit 0
 fi
 [ "$rc" -eq 0 ] || fail "kill at ${moment}s: resume exit status $rc"
+restored=$(sed -n 's/^resume: \([0-9]*\) rows.*/\1/p' "$work/resumed.err")
+[ "$restored" = "$journal_count" ] ||
+  fail "kill at ${moment}s: the journal held $journal_count rows, ${restored:-none} restored"
 cmp "$work/expected.txt" "$work/resumed.txt" ||
   fail "kill at ${moment}s: the resumed job's rows differ from a whole job's"
-echo "kill at ${moment}s: $killed rows read, $total in the end"
+journal_finished "$work/kill_data" "$work/expected.txt"
+echo "kill at ${moment}s: $restored restored, $total in the end"
+echo "kills mid-crawl: $mid_crawl of 1"
 rc=0
 "$cli" crawl --demo --resume --data-dir "$work/kill_data" 2>/dev/null || rc=$?
 [ "$rc" -eq 1 ] || fail "a resumed and finished job could be resumed again"

@@ -1,24 +1,26 @@
 #!/bin/sh
 # A crawl of the sample portal killed with SIGKILL at random moments, then
 # resumed from its journal with `crawl --resume`. After each kill:
-#   - the restored rows ("resume: N rows") are the first N expected rows, and
-#     at least every row the killed crawl had written;
+#   - the journal the kill left (read by journal_rows, not by the program)
+#     holds the first expected rows, and every row the killed crawl wrote;
+#   - the resume restores exactly the journal's rows ("resume: N rows");
 #   - the resumed crawl's rows (restored first) equal the rows of a whole
 #     crawl byte for byte, none missing, none twice, and so does its "|"
 #     export;
 #   - the company directory holds every row once, as a read of its contact
 #     page, its export is the companies those reads make (directory_merge.awk),
 #     and it passes SQLite's integrity check;
-#   - a kill before the journal began, or after the crawl ended, leaves
-#     nothing to resume (exit status 1), and then the killed crawl's rows
-#     must be none, or all.
+#   - "nothing to resume" (exit status 1) is right only when the journal
+#     held no search, or one that had ended with every row;
+#   - the finished crawl leaves its journal ended with every row.
+# Each kill says where it landed; the last line, how many landed mid-crawl.
 # The kill takes the crawl's whole process group (browser engine, sample
 # portal), as a power cut would.
 #
-# usage: crawl_kill_e2e.sh CLI SAMPLEPORTAL WORKDIR [KILLS]
+# usage: crawl_kill_e2e.sh CLI SAMPLEPORTAL JOURNAL_ROWS WORKDIR [KILLS]
 set -eu
 
-cli=$1 portal_exe=$2 work=$3 kills=${4:-3}
+cli=$1 portal_exe=$2 journal_reader=$3 work=$4 kills=${5:-3}
 portal=阿里巴巴 keyword="深圳 机械" pages=2
 
 . "$(dirname "$0")/browser_env.sh"
@@ -56,21 +58,22 @@ for moment in $moments; do
   /bin/kill -KILL -- "-$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   killed=$(wc -l <"$run/killed.txt")
+  journal_at_kill "$run/data" "$run" "$work/expected.txt" "$run/killed.txt"
+  echo "kill at ${moment}s: $landing; $killed rows written"
 
   status=0
   "$cli" crawl --demo --resume --data-dir "$run/data" --out "$run/resumed.txt" \
     --exports "$run/exports" 2>"$run/resumed.err" || status=$?
   if [ "$status" -eq 1 ] && grep -q "nothing to resume" "$run/resumed.err"; then
-    [ "$killed" -eq 0 ] || cmp -s "$work/expected.txt" "$run/killed.txt" ||
-      fail "kill at ${moment}s: nothing to resume, but $killed of $total rows were read"
-    echo "kill at ${moment}s: nothing to resume ($killed rows read)"
+    nothing_left_proven "$total"
+    echo "kill at ${moment}s: nothing to resume"
     continue
   fi
   [ "$status" -eq 0 ] || fail "kill at ${moment}s: resume exit status $status"
   restored=$(sed -n 's/^resume: \([0-9]*\) rows.*/\1/p' "$run/resumed.err")
   [ -n "$restored" ] || fail "kill at ${moment}s: the resume did not say what it restored"
-  [ "$restored" -ge "$killed" ] ||
-    fail "kill at ${moment}s: $killed rows were read, only $restored restored"
+  [ "$restored" -eq "$journal_count" ] ||
+    fail "kill at ${moment}s: the journal held $journal_count rows, $restored restored"
   head -n "$restored" "$work/expected.txt" >"$run/expected_head.txt"
   head -n "$restored" "$run/resumed.txt" | cmp -s - "$run/expected_head.txt" ||
     fail "kill at ${moment}s: the $restored restored rows are not the first expected rows"
@@ -88,9 +91,11 @@ for moment in $moments; do
     >/dev/null 2>&1 || fail "kill at ${moment}s: directory export failed"
   cmp "$work/expected_directory.txt" "$run/directory.txt" ||
     fail "kill at ${moment}s: the directory's export differs from a whole crawl's"
-  echo "kill at ${moment}s: $killed rows read, $restored restored, $total in the end"
+  echo "kill at ${moment}s: $restored restored, $total in the end"
   # Finished: nothing is left to resume.
+  journal_finished "$run/data" "$work/expected.txt"
   rc=0
   "$cli" crawl --demo --resume --data-dir "$run/data" 2>/dev/null || rc=$?
   [ "$rc" -eq 1 ] || fail "a finished crawl could be resumed again"
 done
+echo "kills mid-crawl: $mid_crawl of $i"

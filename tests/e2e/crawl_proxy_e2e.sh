@@ -1,8 +1,9 @@
 #!/bin/sh
-# A demo crawl through a proxy: the same rows as without it, every page in
-# the proxy's log by its real host name and none at the demo's own server,
-# and a proxy that demands a login (407) lets the crawl through once it has
-# the login from the proxy URL.
+# A demo crawl through a proxy: the sample portal's expected rows, every page
+# (each contact page of those rows, and the result page) in the proxy's log by
+# its real host name, none at the demo's own server and none at the sample
+# portal that did not come through the proxy; and a proxy that demands a
+# login (407) lets the crawl through once it has the login from the proxy URL.
 #
 # usage: crawl_proxy_e2e.sh CLI SAMPLEPORTAL TESTPROXY WORKDIR
 set -eu
@@ -18,7 +19,7 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
-  show_files "$work"/*.err "$work"/proxy*.log
+  show_files "$work"/*.err "$work"/proxy*.log "$work/portal.log"
   exit 1
 }
 
@@ -43,33 +44,58 @@ crawl() {
 }
 
 rm -rf "$work"
-mkdir -p "$work"
-start "$work/portal.out" "$sampleportal" --port 0
+mkdir -p "$work/expected_data"
+"$sampleportal" --expected --with-address --portal "$portal" --keyword "$keyword" --pages 1-1 \
+  --data-dir "$work/expected_data" >"$work/expected_reads.txt"
+cut -f 2- "$work/expected_reads.txt" >"$work/expected.txt"
+total=$(wc -l <"$work/expected.txt")
+[ "$total" -gt 0 ] || fail "the sample portal expects no row"
+# The contact page of each expected row, as a proxy's request line names it.
+cut -f 1 "$work/expected_reads.txt" | sed 's|^\(.*\)$|GET \1 HTTP/1.1|' | LC_ALL=C sort \
+  >"$work/expected_contacts.txt"
+
+start "$work/portal.out" "$sampleportal" --port 0 --log "$work/portal.log"
 upstream=$port
 
-crawl plain
-[ -s "$work/plain.txt" ] || fail "the crawl without a proxy read no row"
+# proxied NAME: the crawl read the expected rows, and every page it loaded
+# went through the proxy: its log holds one request per contact page of the
+# rows and one result page, by real host names, and none went to the demo's
+# own server.
+proxied() {
+  cmp -s "$work/expected.txt" "$work/$1.txt" || {
+    diff "$work/expected.txt" "$work/$1.txt" | iconv -f GBK -t UTF-8 >&2 || true
+    fail "$1: the rows through the proxy are not the sample portal's expected rows"
+  }
+  [ ! -s "$work/$1.demo.log" ] || fail "$1: pages went to the demo server, not through the proxy"
+  grep -v 'favicon\.ico\|^407 ' "$2" | LC_ALL=C sort >"$work/$1.through.txt"
+  LC_ALL=C comm -23 "$work/expected_contacts.txt" "$work/$1.through.txt" >"$work/$1.missing.txt"
+  [ ! -s "$work/$1.missing.txt" ] || fail "$1: contact pages not through the proxy:
+$(cat "$work/$1.missing.txt")"
+  [ "$(wc -l <"$work/$1.through.txt")" -eq $((total + 1)) ] ||
+    fail "$1: the proxy's log has not one result page and one page per row"
+  # The crawl log has a line per page: one result page and one per row here.
+  [ "$(grep -c '	result page 1	' "$work/$1/crawl.log")" -eq 1 ] || fail "$1: crawl.log: result page"
+  [ "$(grep -c '	row: ' "$work/$1/crawl.log")" -eq "$total" ] ||
+    fail "$1: crawl.log: not one line per expected row"
+}
 
 start "$work/proxy.out" "$testproxy" --upstream-port "$upstream" --log "$work/proxy.log"
 crawl proxied --proxy "http://127.0.0.1:$port"
-cmp -s "$work/plain.txt" "$work/proxied.txt" || fail "the rows through the proxy differ"
 grep -q "^proxy: 127.0.0.1:$port\$" "$work/proxied.err" || fail "the crawl did not name its proxy"
-[ ! -s "$work/proxied.demo.log" ] || fail "pages went to the demo server, not through the proxy"
-# Every page the plain crawl requested, by its real host name.
-awk '$3 != "/favicon.ico" { print "GET http://" $2 $3 " HTTP/1.1" }' "$work/plain.demo.log" \
-  | sort >"$work/expected.txt"
-grep -v favicon.ico "$work/proxy.log" | sort >"$work/through.txt"
-cmp -s "$work/expected.txt" "$work/through.txt" || fail "the proxy's log does not show every page"
-# The crawl log has a line per page: one result page and one per row here.
-[ "$(grep -c '	result page 1	' "$work/proxied/crawl.log")" -eq 1 ] || fail "crawl.log: result page"
-[ "$(grep -c '	row: ' "$work/proxied/crawl.log")" -eq "$(wc -l <"$work/proxied.txt")" ] ||
-  fail "crawl.log: not one line per row"
+proxied proxied "$work/proxy.log"
 
 start "$work/login.out" "$testproxy" --upstream-port "$upstream" --log "$work/proxy-login.log" \
   --user crawler --password 'p@ss'
 crawl login --proxy "http://crawler:p%40ss@127.0.0.1:$port"
 grep -q '^407 ' "$work/proxy-login.log" || fail "the proxy did not ask for a login"
-cmp -s "$work/plain.txt" "$work/login.txt" || fail "the rows through the login proxy differ"
+proxied login "$work/proxy-login.log"
 if grep 'p@ss\|p%40ss' "$work/login.err" "$work/login/crawl.log"; then
   fail "the password was shown"
 fi
+
+# The sample portal served nothing that did not come through one of the proxies.
+awk '$3 != "/favicon.ico" { print "GET http://" $2 $3 " HTTP/1.1" }' "$work/portal.log" |
+  LC_ALL=C sort >"$work/served.txt"
+LC_ALL=C sort "$work/proxied.through.txt" "$work/login.through.txt" >"$work/through.txt"
+cmp -s "$work/served.txt" "$work/through.txt" ||
+  fail "the sample portal served requests that did not come through a proxy"

@@ -1,6 +1,6 @@
 // The "名录库" window over a real directory.db of generated companies: the
 // model's rows by position, the filters and search through the window's
-// controls, the export of what is shown against `directory export`, the
+// controls, the export of what is shown against the generator, the
 // errors of an unusable file, and the window reached from both menus.
 #include "gui/directory_window.h"
 
@@ -17,14 +17,11 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "browser/engine_start.h"
 #include "browser/gbk_qt.h"
 #include "browser/path_text.h"
-#include "cli/cli_command.h"
-#include "cli/directory_command.h"
 #include "directory/company_directory.h"
 #include "gui/application.h"
 #include "gui/directory_model.h"
@@ -243,9 +240,11 @@ class DirectoryWindowTest : public QObject {
     }
   }
 
-  // What the window writes for its filter is, byte for byte, what
-  // `directory export` writes for the same filter.
-  void exportOfWhatIsShownIsTheCommandLinesExport_data() {
+  // What the window writes for its filter holds exactly the companies the
+  // generator says the filter keeps, in first-seen order, each with the
+  // values it was added with: the lines are put together here, not by the
+  // program's writers (nor by `directory export`, which shares them).
+  void exportOfWhatIsShownHoldsTheFilteredCompanies_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("filter_index");  // of the whole-record dialog
     QTest::addColumn<QString>("file");
@@ -257,12 +256,12 @@ class DirectoryWindowTest : public QObject {
     QTest::newRow("workbook") << "directoryExportAllAction" << 2 << "out.xlsx"
                               << "xlsx";
     QTest::newRow("mobiles") << "directoryExportMobilesAction" << 0 << "mobiles.txt"
-                             << "column2";
+                             << "mobile";
     QTest::newRow("faxes") << "directoryExportFaxesAction" << 0 << "faxes.txt"
-                           << "column3";
+                           << "fax";
   }
 
-  void exportOfWhatIsShownIsTheCommandLinesExport() {
+  void exportOfWhatIsShownHoldsTheFilteredCompanies() {
     QFETCH(QString, action);
     QFETCH(int, filter_index);
     QFETCH(QString, file);
@@ -277,7 +276,8 @@ class DirectoryWindowTest : public QObject {
     Find<QCheckBox>(window, "directorySinceOn")->setChecked(true);
     Find<QLineEdit>(window, "directorySearch")->insert(u"华兴"_qs);
     window.ApplyFilter();
-    const int shown = CountOf([](int i) { return i >= 30 && i % 3 == 0 && i % 5 == 0; });
+    auto kept = [](int i) { return i >= 30 && i % 3 == 0 && i % 5 == 0; };
+    const int shown = CountOf(kept);
     QCOMPARE(window.CountText(), QStringLiteral(u"共 %1 家").arg(shown));
 
     QTemporaryDir out;
@@ -285,38 +285,55 @@ class DirectoryWindowTest : public QObject {
     Find<QAction>(*window.export_menu(), action.toLatin1().constData())->trigger();
     QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join('\n')));
 
-    quorvana::cli::Arguments args;
-    args.options["data-dir"] = data_folder_;
-    args.options["format"] = format.toStdString();
-    args.options["region"] = "东莞";
-    args.options["has-fax"] = "";
-    args.options["since"] = QDateTime::fromSecsSinceEpoch(GeneratedCompany(30).seen)
-                                .toString("yyyy-MM-dd")
-                                .toStdString();
-    const QString cli_file = out.filePath("cli-" + file);
-    args.positional = {"export", quorvana::browser::QStringToPath(cli_file)};
-    // The command line searches with `search`; its export takes the filters.
-    std::ostringstream said, errors;
-    QCOMPARE(quorvana::cli::MakeDirectoryCommand(quorvana::cli::DirectoryExportAndImport())
-                 ->Run(args, said, errors),
-             0);
-
-    const QByteArray written = ReadBytes(out.filePath(file));
-    QVERIFY(!written.isEmpty());
-    if (format == "xlsx") {
-      // The archive stamps its members with the time of writing: the
-      // worksheet is compared as stored, and the shared strings through it.
-      const auto window_sheet =
-          quorvana::testing::ReadXlsxSheet(quorvana::browser::QStringToPath(out.filePath(file)));
-      const auto cli_sheet =
-          quorvana::testing::ReadXlsxSheet(quorvana::browser::QStringToPath(cli_file));
-      QCOMPARE(window_sheet.sheet_xml, cli_sheet.sheet_xml);
-      QVERIFY(window_sheet.cells == cli_sheet.cells);
-      QCOMPARE(window_sheet.rows, shown + 1);  // the column captions, then one row each
-    } else {
-      QCOMPARE(written, ReadBytes(cli_file));
+    // The kept companies' fields (GBK), in first-seen order.
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < kCompanies; ++i) {
+      if (!kept(i)) continue;
+      const quorvana::CompanyRecord& record = GeneratedCompany(i).record;
+      std::vector<std::string> fields;
+      for (int field = 0; field < quorvana::CompanyRecord::kFieldCount; ++field) {
+        fields.push_back(record.Field(field));
+      }
+      rows.push_back(fields);
     }
-    if (format == "list") QCOMPARE(written.count('\n'), shown);
+    QCOMPARE(static_cast<int>(rows.size()), shown);
+    if (format == "xlsx") {
+      const auto sheet =
+          quorvana::testing::ReadXlsxSheet(quorvana::browser::QStringToPath(out.filePath(file)));
+      QCOMPARE(sheet.rows, shown + 1);  // the column captions, then one row each
+      for (int row = 0; row < shown; ++row) {
+        for (int field = 0; field < quorvana::CompanyRecord::kFieldCount; ++field) {
+          const auto cell = sheet.cells.find({row + 1, field});
+          const QString text =
+              cell == sheet.cells.end() ? QString() : QString::fromStdString(cell->second.text);
+          QCOMPARE(text, FromGbk(rows[row][field]));
+        }
+      }
+      return;
+    }
+    QByteArray expected;
+    for (const auto& fields : rows) {
+      QByteArray line;
+      if (format == "mobile" || format == "fax") {
+        line = QByteArray::fromStdString(fields[format == "mobile" ? 3 : 4]);
+      } else {
+        const char* separator = format == "csv" ? "," : "|";
+        for (int field = 0; field < quorvana::CompanyRecord::kFieldCount; ++field) {
+          if (field > 0) line += separator;
+          const QByteArray value = QByteArray::fromStdString(fields[field]);
+          // The CSV file is UTF-8 with every field quoted.
+          line += format == "csv" ? '"' + FromGbk(fields[field]).toUtf8() + '"' : value;
+        }
+      }
+      expected += line + "\r\n";
+    }
+    QByteArray written = ReadBytes(out.filePath(file));
+    if (format == "csv") {
+      // After the byte order mark and the line of column captions.
+      QVERIFY(written.startsWith("\xEF\xBB\xBF"));
+      written = written.mid(written.indexOf("\r\n") + 2);
+    }
+    QCOMPARE(written, expected);
   }
 
   // A new company written by another connection, as a crawl writes it,

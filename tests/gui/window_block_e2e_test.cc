@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,9 +51,11 @@ class WindowBlockE2eTest final : public QObject {
 
   void verificationPagePausesTheCrawlAndContinueFinishesIt() {
     quorvana::gui::Application app(quorvana::browser::QStringToPath(dir_.path()));
-    app.Show();
-    QTest::qWait(100);  // the start's restore check runs first, as before any click
     quorvana::gui::MainWindow& window = app.main_window();
+    QSignalSpy restore_checked(&window, &quorvana::gui::MainWindow::restoreChecked);
+    app.Show();
+    // The start's restore check runs first, as before any click.
+    QTRY_COMPARE_WITH_TIMEOUT(restore_checked.count(), 1, 10000);
     window.findChild<QSpinBox*>(QStringLiteral("paceSpin"))->setValue(1);
     auto* continue_button = window.findChild<QToolButton*>(QStringLiteral("continueButton"));
     QVERIFY(continue_button);

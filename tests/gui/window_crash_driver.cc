@@ -4,11 +4,11 @@
 //
 //   window_crash_driver --data-dir DIR --rows FILE --total N (--search | --restore)
 //
-// --search sets the pace to 1 and clicks "搜索". --restore waits for the
-// restore question the window asks at start and clicks "是" (stderr:
-// "restore offered: K rows", also when the question says they were all
-// saved); without a question within a few seconds it
-// says "nothing to restore" and ends. Every row the table gets, restored
+// --search sets the pace to 1 and clicks "搜索" once the window's restore
+// check found nothing. --restore answers the restore question the window
+// asks at start with "是" (stderr: "restore offered: K rows", also when the
+// question says they were all saved); when the window's check finds nothing
+// to restore it says "nothing to restore" and ends. Every row the table gets, restored
 // ones included, goes to FILE at once as an autosave line, so what a kill
 // leaves there is what the user saw. When the table holds N rows the driver
 // clicks "终止", waits for the crawl to end and quits with status 0; status 2
@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr int kRestoreQuestionWaitMs = 8000;
 constexpr int kWatchdogMs = 150000;
 
 // Writes each row as the table gets it, flushed: a SIGKILL keeps every line.
@@ -132,19 +131,25 @@ int main(int argc, char* argv[]) {
   });
 
   if (parser.isSet(search)) {
-    QTimer::singleShot(0, &app, [&] {
-      Child<QSpinBox>(window, "paceSpin")->setValue(1);
-      Child<QAbstractButton>(window, "searchButton")->click();
+    QObject::connect(&window, &quorvana::gui::MainWindow::restoreChecked, &app, [&](bool asked) {
+      if (asked) {
+        std::cerr << "a restore question in a new data folder\n";
+        QCoreApplication::exit(2);
+        return;
+      }
+      // After the check has returned, as a user's click would come.
+      QTimer::singleShot(0, &app, [&] {
+        Child<QSpinBox>(window, "paceSpin")->setValue(1);
+        Child<QAbstractButton>(window, "searchButton")->click();
+      });
     });
   } else {
     // The question is a modal box shown by the window right after start.
     auto* answer = new QTimer(&app);
-    bool asked = false;
-    QObject::connect(answer, &QTimer::timeout, &app, [answer, &asked] {
+    QObject::connect(answer, &QTimer::timeout, &app, [answer] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box) return;
       answer->stop();
-      asked = true;
       const auto match = QRegularExpression(QStringLiteral(u"它的(\\d+)条名录")).match(box->text());
       std::cerr << "restore offered: " << match.captured(1).toStdString() << " rows" << std::endl;
       for (QAbstractButton* button : box->buttons()) {
@@ -152,7 +157,8 @@ int main(int argc, char* argv[]) {
       }
     });
     answer->start(20);
-    QTimer::singleShot(kRestoreQuestionWaitMs, &app, [&asked] {
+    // The window's own word that the journal holds no interrupted crawl.
+    QObject::connect(&window, &quorvana::gui::MainWindow::restoreChecked, &app, [](bool asked) {
       if (asked) return;
       std::cerr << "nothing to restore" << std::endl;
       QCoreApplication::exit(0);

@@ -185,7 +185,8 @@ class WindowCrawlTest final : public QObject {
   // once. No keeps unsaved rows as a "|" list and says where in the info bar,
   // the data folder's Chinese name intact; rows already saved ("进程" before
   // the crash) need no list, but the question says they were saved and still
-  // offers to go on. Either answer is asked once.
+  // offers to go on. Either answer is asked once. The window signals each
+  // check: asked, then nothing to restore.
   void restoreQuestionAfterAnInterruptedCrawl_data() {
     QTest::addColumn<bool>("yes");
     QTest::addColumn<bool>("saved");
@@ -201,10 +202,14 @@ class WindowCrawlTest final : public QObject {
     Fixture f(nullptr, nullptr, QStringLiteral(u"张三 的数据"));
     WriteInterruptedCrawl(f, saved);
     f.dialogs.answers.enqueue(yes);
+    QSignalSpy checked(f.window.get(), &MainWindow::restoreChecked);
     f.window->OfferRestore();
     QVERIFY(f.dialogs.questions.isEmpty());  // not before the window is on screen
+    QCOMPARE(checked.count(), 0);
     f.window->show();
     QTRY_COMPARE(f.dialogs.questions.size(), 1);
+    QCOMPARE(checked.count(), 1);
+    QCOMPARE(checked.at(0).at(0).toBool(), true);
     QCOMPARE(f.dialogs.question_parents.front(), f.window.get());
     QVERIFY(f.dialogs.parent_on_screen.front());
     QCOMPARE(f.dialogs.questions.front(),
@@ -245,6 +250,8 @@ class WindowCrawlTest final : public QObject {
       }
       f.window->OfferRestore();
       QCOMPARE(f.dialogs.questions.size(), 1);  // nothing left to restore
+      QCOMPARE(checked.count(), 2);
+      QCOMPARE(checked.at(1).at(0).toBool(), false);
     }
     QVERIFY(f.dialogs.messages.isEmpty());
     QVERIFY(f.dialogs.errors.isEmpty());

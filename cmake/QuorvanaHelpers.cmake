@@ -67,21 +67,29 @@ function(quorvana_core_library folder)
   endif()
 endfunction()
 
-# quorvana_add_output_test(NAME [STATUS N] PATTERN REGEX COMMAND cmd args...)
+# quorvana_add_output_test(NAME [STATUS N] [EXPAND_LISTS] PATTERN REGEX COMMAND cmd args...)
 # A test that passes when the command ends with exit status N (default 0)
 # and its output matches REGEX (CMake's syntax, as PASS_REGULAR_EXPRESSION).
+# EXPAND_LISTS spreads a list that a generator expression gives over several
+# arguments (add_test's COMMAND_EXPAND_LISTS); without it a ";" stays inside
+# its argument.
 # Use it in place of PASS_REGULAR_EXPRESSION, which ignores the exit status:
 # a crash after the expected output would pass.
 function(quorvana_add_output_test name)
   # PARSE_ARGV keeps a ";" inside an argument (a shell script) in it.
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "STATUS;PATTERN" "COMMAND")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "EXPAND_LISTS" "STATUS;PATTERN" "COMMAND")
   if(NOT DEFINED ARG_STATUS)
     set(ARG_STATUS 0)
   endif()
   if(NOT ARG_COMMAND OR NOT DEFINED ARG_PATTERN)
     message(FATAL_ERROR "quorvana_add_output_test(${name}): PATTERN and COMMAND are needed")
   endif()
+  set(expand "")
+  if(ARG_EXPAND_LISTS)
+    set(expand COMMAND_EXPAND_LISTS)
+  endif()
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -DEXPECT_STATUS=${ARG_STATUS} "-DEXPECT_PATTERN=${ARG_PATTERN}"
-            -P ${QUORVANA_HELPERS_DIR}/run_expecting_output.cmake -- ${ARG_COMMAND})
+            -P ${QUORVANA_HELPERS_DIR}/run_expecting_output.cmake -- ${ARG_COMMAND}
+    ${expand})
 endfunction()

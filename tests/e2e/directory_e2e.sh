@@ -122,12 +122,13 @@ portals)
             WHERE c.company_name = x'$name'")" = 2 ] ||
     fail "the shared company does not hold its two reads"
 
-  # Search: the program against a plain filter over the exported fields
-  # (UTF-8, where a byte match is a character match). Queries: one, two and
+  # Search: the program against a plain filter over the merged reads'
+  # fields (directory_merge.awk's list, not the program's own export; UTF-8,
+  # where a byte match is a character match). Queries: one, two and
   # three characters, number fragments (one across the area code's dash), a
   # web site's and a member code's text that no searched field holds, and a
   # shared company's whole name.
-  iconv -f GBK -t UTF-8 "$work/both.list" | tr -d '\r' >"$work/both.utf8"
+  iconv -f GBK -t UTF-8 "$work/want.list" | tr -d '\r' >"$work/both.utf8"
   member=$(awk -F'|' '$7 ~ /^q/ { print $7; exit }' "$work/both.utf8")
   for query in 宁 周 模具 北仑 有限公 科技园路 0574 6846 5-2 1769 example "$member" \
     "$(cat "$work/shared_name.txt")" 无此公司; do

@@ -65,6 +65,7 @@ class HarvestCommand final : public Command {
  public:
   const char* Name() const override { return "harvest"; }
   std::vector<std::string> Options() const override { return {"portal"}; }
+  bool ReadsPortals() const override { return true; }
   const char* Help() const override {
     return "harvest --portal NAME [--gbk] [FILE]\n"
            "      read a result page's link addresses, one a line, from FILE (default\n"
@@ -86,6 +87,7 @@ class ReadContactCommand final : public Command {
  public:
   const char* Name() const override { return "read-contact"; }
   std::vector<std::string> Options() const override { return {"portal", "url"}; }
+  bool ReadsPortals() const override { return true; }
   const char* Help() const override {
     return "read-contact --portal NAME --url URL [--gbk] [FILE]\n"
            "      read a contact page's body text from FILE (default stdin) as if\n"

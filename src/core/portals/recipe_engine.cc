@@ -37,6 +37,10 @@ inline bool Contains(std::string_view text, std::string_view x) {
 // replacements cannot blow a value up.
 constexpr std::size_t kValueCeiling = text::PageLines::kLineLimit;
 
+// No rule makes a link longer than twice the page's link and this: a
+// recipe's rewrites, one on another, cannot blow a link up.
+constexpr std::size_t kLinkGrowth = 64 * 1024;
+
 // The piece of `line` a rule takes, as a view into it.
 std::string_view TakePiece(std::string_view line, std::size_t skip, const std::string* after,
                            const std::optional<std::string>& before) {
@@ -95,7 +99,7 @@ HarvestRule ForHarvest(const LinkRule& rule, const PortalHosts& hosts) {
 // `scratch` is where a rewritten line is built before it takes the line's
 // place, so that the piece taken from the line stays valid while it is built.
 void ApplyLinkRule(const HarvestRule& h, std::string& line, std::string& scratch,
-                   LinkQueue& queue) {
+                   std::size_t ceiling, LinkQueue& queue) {
   for (const std::string& x : h.contains) {
     if (!Contains(line, x)) return;
   }
@@ -125,6 +129,7 @@ void ApplyLinkRule(const HarvestRule& h, std::string& line, std::string& scratch
     scratch = text::ReplaceAll(line, from, to);
     line.swap(scratch);
   }
+  if (line.size() > ceiling) line.resize(text::CutBytes(line, ceiling).size());
   if (queue_it) queue.AddUnique(line);
 }
 
@@ -335,7 +340,8 @@ LinkRules MakeLinkRules(std::shared_ptr<const std::vector<LinkRule>> rules,
   for (const LinkRule& rule : *rules) harvest.push_back(ForHarvest(rule, hosts));
   return [rules = std::move(rules), harvest = std::move(harvest), scratch = std::string()](
              std::string& line, LinkQueue& queue) mutable {
-    for (const HarvestRule& h : harvest) ApplyLinkRule(h, line, scratch, queue);
+    const std::size_t ceiling = 2 * line.size() + kLinkGrowth;
+    for (const HarvestRule& h : harvest) ApplyLinkRule(h, line, scratch, ceiling, queue);
   };
 }
 

@@ -26,6 +26,9 @@ using namespace recipes;
 // refused at load rather than slowing every page.
 constexpr int64_t kRegexMemory = 2 << 20;
 constexpr std::size_t kMaxRegexGroup = 9;
+// "if_contains" steps within each other: more is no recipe's need, and the
+// engine's recursion stays shallow.
+constexpr int kMaxStepDepth = 8;
 
 class RecipeReader {
  public:
@@ -71,8 +74,8 @@ class RecipeReader {
   std::vector<Template> TemplateList(const json& j, const std::string& p) const;
   Piece ReadPiece(const json& j, const std::string& p, bool in_link_rule) const;
   LinkRule ReadLinkRule(const json& j, const std::string& p) const;
-  std::vector<Step> ReadSteps(const json& j, const std::string& p) const;
-  Step ReadStep(const json& j, const std::string& p) const;
+  std::vector<Step> ReadSteps(const json& j, const std::string& p, int depth = 0) const;
+  Step ReadStep(const json& j, const std::string& p, int depth) const;
   LabelSpec ReadLabelSpec(const json& j, const std::string& p, bool nested) const;
   FieldRule ReadFieldRule(const json& j, const std::string& p) const;
   ContactRules ReadContact(const json& j, const std::string& p) const;
@@ -311,16 +314,17 @@ LinkRule RecipeReader::ReadLinkRule(const json& j, const std::string& p) const {
   return rule;
 }
 
-std::vector<Step> RecipeReader::ReadSteps(const json& j, const std::string& p) const {
+std::vector<Step> RecipeReader::ReadSteps(const json& j, const std::string& p, int depth) const {
   if (!j.is_array()) Fail(p, "expected a list of steps");
+  if (depth > kMaxStepDepth) Fail(p, "steps nested too deep");
   std::vector<Step> steps;
   for (std::size_t i = 0; i < j.size(); ++i) {
-    steps.push_back(ReadStep(j[i], p + "/" + std::to_string(i)));
+    steps.push_back(ReadStep(j[i], p + "/" + std::to_string(i), depth));
   }
   return steps;
 }
 
-Step RecipeReader::ReadStep(const json& j, const std::string& p) const {
+Step RecipeReader::ReadStep(const json& j, const std::string& p, int depth) const {
   Step step{};
   if (j.is_string()) {
     if (j.get<std::string>() != "trim") Fail(p, "unknown step \"" + j.get<std::string>() + "\"");
@@ -332,7 +336,7 @@ Step RecipeReader::ReadStep(const json& j, const std::string& p) const {
     Object(j, p, {"if_contains", "then"}, {"then"});
     step.kind = Step::Kind::kIfContains;
     step.a = Gbk(j["if_contains"], p + "/if_contains");
-    step.then = ReadSteps(j["then"], p + "/then");
+    step.then = ReadSteps(j["then"], p + "/then", depth + 1);
     return step;
   }
   if (j.size() != 1) Fail(p, "a step is one key and its value");
@@ -661,7 +665,12 @@ Portal RecipeReader::Read(const std::string& source) {
 
 Portal LoadRecipe(std::string_view json_text, const std::string& file, const std::string& source,
                   const KeyOwner& key_owner) {
-  return RecipeReader(json_text, file, key_owner).Read(source);
+  try {
+    return RecipeReader(json_text, file, key_owner).Read(source);
+  } catch (const nlohmann::json::exception& e) {
+    // Every value is checked before it is read; this is the backstop.
+    throw Error(file + ": " + e.what());
+  }
 }
 
 }  // namespace quorvana

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "extract/link_harvester.h"
+#include "portals/portal_hosts.h"
 #include "portals/recipe_loader.h"
 #include "text/encoding.h"
 #include "text/gbk_literal.h"
@@ -164,6 +166,21 @@ TEST(RecipeEngineTest, Steps) {
         c.rules.substr(1) + "}]";
     EXPECT_EQ(Phone(PhoneRecipe(rules), lines), c.expected) << c.name;
   }
+}
+
+// Rules that each double the link would need 2^24 times its size.
+TEST(RecipeEngineTest, LinkRewritesAreBounded) {
+  std::string rules;
+  for (int i = 0; i < 24; ++i) rules += std::string(i ? "," : "") + R"({"set": "{link}{link}"})";
+  const Portal portal = LoadRecipe(R"({"recipe": 1, "name": "样品", "hosts": [{"key": "SampleHost",
+    "default": "www.sample.test"}], "login": {"host": "SampleHost", "path": "/"}, "links": [)" +
+                                       rules + "]}",
+                                   "r.json", "r.json");
+  LinkQueue queue;
+  HarvestLinks(portal, PortalHosts(), std::vector<std::string>{"http://a.test/1"}, queue);
+  // Once cut to the bound, a doubled link is cut to the same text again.
+  ASSERT_GT(queue.Count(), 0);
+  EXPECT_EQ(queue.Entries().back().size(), 2 * std::string("http://a.test/1").size() + 64 * 1024);
 }
 
 TEST(RecipeEngineTest, PageMustCarryItsTexts) {

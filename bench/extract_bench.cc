@@ -16,21 +16,8 @@ namespace {
 
 using namespace text::literals;
 
-}  // namespace
-
-// The compiled rules the recipes replace, linked here for the comparison.
-const Portal& PortalA();
-const Portal& PortalB();
-const Portal& PortalC();
-
-namespace {
-
-// The searchable portals by letter, in portal order: 'A' is "阿里巴巴";
-// lower case: the compiled rules.
+// The searchable portals by letter, in portal order: 'A' is "阿里巴巴".
 const Portal& PortalByLetter(char letter) {
-  if (letter == 'a') return PortalA();
-  if (letter == 'b') return PortalB();
-  if (letter == 'c') return PortalC();
   return *Portals()[static_cast<std::size_t>(letter - 'A')];
 }
 
@@ -41,7 +28,7 @@ std::vector<std::string> ResultPageLinks(char portal, int count) {
   links.reserve(static_cast<std::size_t>(count));
   for (int i = 0; links.size() < static_cast<std::size_t>(count); ++i) {
     std::string m = "member" + std::to_string(i / 3);  // three links per company
-    switch (portal & ~0x20) {
+    switch (portal) {
       case 'A':
         links.push_back("http://" + m + ".shop.a.example.com/");
         links.push_back("http://company.a-dir.example.com/athena/" + m + ".html");
@@ -75,11 +62,8 @@ void BM_HarvestLinks(benchmark::State& state, char portal) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK_CAPTURE(BM_HarvestLinks, PortalA, 'A')->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_HarvestLinks, CompiledA, 'a')->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HarvestLinks, PortalB, 'B')->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_HarvestLinks, CompiledB, 'b')->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HarvestLinks, PortalC, 'C')->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_HarvestLinks, CompiledC, 'c')->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A long contact page: the portal's labelled lines among filler text.
 std::string ContactBody(const std::vector<std::string>& block, std::size_t bytes) {
@@ -117,21 +101,7 @@ BENCHMARK_CAPTURE(BM_ReadContactText, PortalAShop, 'A',
                         "地    址：深圳市南山区"_gbk}))
     ->Arg(1 << 20)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadContactText, CompiledAShop, 'a',
-                  "http://acme.shop.a.example.com/athena/contact/acme.html",
-                  With({"联系方式"_gbk, "张三 在线洽谈"_gbk, "联系人：李四（经理）"_gbk,
-                        "电    话：0755-1"_gbk, "移动电话：139"_gbk, "传    真：0755-2"_gbk,
-                        "地    址：深圳市南山区"_gbk}))
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadContactText, PortalADetail, 'A',
-                  "http://detail.a.example.com/company/detail/contact/acme.html",
-                  With({"立即免费下载深圳某某公司地        址：深圳市"_gbk,
-                        "电        话：0755-1   传        真：0755-2"_gbk, "移动电话：139"_gbk,
-                        "联系方式您可以通过以下方式联系该公司"_gbk, "张先生先生"_gbk}))
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadContactText, CompiledADetail, 'a',
                   "http://detail.a.example.com/company/detail/contact/acme.html",
                   With({"立即免费下载深圳某某公司地        址：深圳市"_gbk,
                         "电        话：0755-1   传        真：0755-2"_gbk, "移动电话：139"_gbk,
@@ -144,20 +114,7 @@ BENCHMARK_CAPTURE(BM_ReadContactText, PortalB, 'B',
                         "  www.acme.com"}))
     ->Arg(1 << 20)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadContactText, CompiledB, 'b',
-                  "http://acme.b2b.b.example.com/pubinfo/businesscard.html",
-                  With({"电话：0755-1 传真：0755-2"_gbk, "手机：139"_gbk, "网址："_gbk,
-                        "  www.acme.com"}))
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadContactText, PortalC, 'C',
-                  "http://acme.shop.c.example.com/communion.php?id=1",
-                  With({"公司名称：某公司"_gbk, "联系人：张三"_gbk, "联系电话：0755-1"_gbk,
-                        "传真：0755-2"_gbk}))
-    ->Arg(1 << 20)
-    ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_CAPTURE(BM_ReadContactText, CompiledC, 'c',
                   "http://acme.shop.c.example.com/communion.php?id=1",
                   With({"公司名称：某公司"_gbk, "联系人：张三"_gbk, "联系电话：0755-1"_gbk,
                         "传真：0755-2"_gbk}))

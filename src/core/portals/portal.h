@@ -3,12 +3,14 @@
 // One description per portal, each a recipe file (portals/recipes/*.json,
 // compiled in, or a user's file in the data folder's "portals/"), turned into
 // this value by the recipe engine and listed once in portal_registry.cc; the
-// window, the CLI, "portals.conf" and the sample portal all read that list. A description holds the
-// display name, the host names it reads from "portals.conf" with their defaults, how a keyword and
-// a page number become a result-page address, the login page, the rules that turn result-page links
-// into contact-page addresses, and the reader of its contact pages, and the texts by which a page
-// it sends to a fast visitor instead of the one asked for (a captcha, a slider, "too many visits")
-// is known. A portal without a search rule is login-only.
+// window, the CLI, "portals.conf" and the sample portal all read that list. A
+// description holds the display name, the host names it reads from
+// "portals.conf" with their defaults, how a keyword and a page number become a
+// result-page address, the login page, the rules that turn result-page links
+// into contact-page addresses, and the reader of its contact pages, and the
+// texts by which a page it sends to a fast visitor instead of the one asked for
+// (a captcha, a slider, "too many visits") is known. A portal without a search
+// rule is login-only.
 //
 // The rules see texts only (links, body lines, addresses), never the browser:
 // the crawl controller hands them what the page host holds.

@@ -96,9 +96,14 @@ class ReadContactCommand final : public Command {
            "      nothing when it would add none";
   }
   std::vector<std::string> Flags() const override { return {"gbk"}; }
-  int Run(const Arguments& args, std::ostream& out, std::ostream&) override {
+  int Run(const Arguments& args, std::ostream& out, std::ostream& err) override {
     const Portal& portal = RequireSearchPortal(args);
     if (!args.Has("url")) throw UsageError{"--url URL is required"};
+    if (portal.needs_rendered_page) {
+      err << "quorvana-cli read-contact: some rules of " << text::GbkToUtf8(portal.name)
+          << " need the rendered page (a CSS selector, the HTML or a meta tag); read from "
+             "text they give nothing\n";
+    }
     std::string url = text::Utf8ToGbk(args.Get("url"));
     std::optional<CompanyRecord> record = ReadContactText(portal, ReadPageInput(args), url);
     if (!record) return kExitOk;

@@ -102,7 +102,9 @@ struct FieldRule {
   // kAddressPiece: `piece` without host places; its `after` as text.
   Piece piece;
   std::optional<std::string> piece_after;
-  // kRegex: over the page's text as UTF-8; the group's text back in GBK.
+  // kRegex: over the page's text as UTF-8, the group's text back in GBK. Not
+  // Latin-1 over the GBK bytes: there "." and a class such as [电话] would
+  // match half characters, and a match could start on a trail byte.
   std::shared_ptr<const re2::RE2> regex;
   RegexSource source = RegexSource::kText;
   std::string meta_name;

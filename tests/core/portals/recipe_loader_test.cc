@@ -73,6 +73,11 @@ TEST(RecipeLoaderTest, ErrorsNameFileLineAndColumn) {
        "r.json:2:16: unknown key \"colour\""},
       {"UnknownRuleKey", Replaced("\"steps\": [\"trim\"]", "\"stpes\": [\"trim\"]"),
        "r.json:14:34: unknown key \"stpes\""},
+      // Quotes and brackets in comments do not move the places after them.
+      {"UnknownKeyAfterComments",
+       Replaced("\"recipe\": 1,",
+                "// \"{[\n  /* a \"quoted\" {brace} */ \"recipe\": 1, \"colour\": 2,"),
+       "r.json:3:41: unknown key \"colour\""},
       {"WrongType", Replaced("\"recipe\": 1", "\"recipe\": \"1\""),
        "r.json:2:13: expected a whole number"},
       {"OtherVersion", Replaced("\"recipe\": 1", "\"recipe\": 2"),

@@ -172,7 +172,7 @@ std::string ApplyStep(const Step& step, std::string value) {
 // Where a label rule found its label.
 struct LabelHit {
   int line = -1;  // none
-  const LabelSpec* spec = nullptr;
+  const LabelRule* label_rule = nullptr;
   const std::string* label = nullptr;
 };
 
@@ -212,29 +212,29 @@ struct ActiveLabel {
   int end;  // in LabelEnds
 };
 
-struct ActiveSpec {
-  const LabelSpec* spec;
+struct ActiveLabelRule {
+  const LabelRule* label_rule;
   std::vector<ActiveLabel> labels;
 };
 
-const std::string* LabelOn(const ActiveSpec& a, std::string_view line, std::uint64_t held) {
+const std::string* LabelOn(const ActiveLabelRule& a, std::string_view line, std::uint64_t held) {
   for (const ActiveLabel& l : a.labels) {
     if (!LabelEnds::MayHold(held, l.end)) continue;
-    if (a.spec->at_line_start ? line.starts_with(*l.label) : Contains(line, *l.label)) {
+    if (a.label_rule->at_line_start ? line.starts_with(*l.label) : Contains(line, *l.label)) {
       return l.label;
     }
   }
   return nullptr;
 }
 
-void FindLabels(const FieldRule& rule, const std::vector<ActiveSpec>& specs, std::string_view line,
-                std::uint64_t held, int index, LabelHit& hit) {
+void FindLabels(const FieldRule& rule, const std::vector<ActiveLabelRule>& label_rules,
+                std::string_view line, std::uint64_t held, int index, LabelHit& hit) {
   if (!rule.last && hit.line >= 0) return;
-  const std::size_t count = specs.size();
+  const std::size_t count = label_rules.size();
   for (std::size_t k = 0; k < count; ++k) {
-    const ActiveSpec& a = specs[rule.last ? count - 1 - k : k];
+    const ActiveLabelRule& a = label_rules[rule.last ? count - 1 - k : k];
     if (const std::string* label = LabelOn(a, line, held)) {
-      hit = {index, a.spec, label};
+      hit = {index, a.label_rule, label};
       return;
     }
   }
@@ -243,30 +243,30 @@ void FindLabels(const FieldRule& rule, const std::vector<ActiveSpec>& specs, std
 std::string LabelValue(const FieldRule& rule, const LabelHit& hit, const text::PageLines& lines) {
   const std::string_view raw = lines.LineView(hit.line);
   const std::string_view line = rule.trimmed_lines ? text::Trimmed(raw) : raw;
-  const LabelSpec& spec = *hit.spec;
+  const LabelRule& label_rule = *hit.label_rule;
   std::string value;
-  switch (spec.value) {
-    case LabelSpec::Value::kAfterLabel:
+  switch (label_rule.value) {
+    case LabelRule::Value::kAfterLabel:
       value = text::RestAfter(line, *hit.label);
       break;
-    case LabelSpec::Value::kAfterText:
-      value = text::RestAfter(line, spec.after_text);
+    case LabelRule::Value::kAfterText:
+      value = text::RestAfter(line, label_rule.after_text);
       break;
-    case LabelSpec::Value::kLine:
+    case LabelRule::Value::kLine:
       value = std::string(line);
       break;
-    case LabelSpec::Value::kNextLine:
+    case LabelRule::Value::kNextLine:
       value = lines.Line(hit.line + 1);
       break;
-    case LabelSpec::Value::kFromLabel:
+    case LabelRule::Value::kFromLabel:
       value = text::TextFrom(line, line.find(*hit.label) + 1);
       break;
   }
-  if (!spec.next_line_when_contains.empty()) {
+  if (!label_rule.next_line_when_contains.empty()) {
     std::string next = lines.Line(hit.line + 1);
-    if (Contains(text::Trimmed(next), spec.next_line_when_contains)) value = std::move(next);
+    if (Contains(text::Trimmed(next), label_rule.next_line_when_contains)) value = std::move(next);
   }
-  return ApplySteps(spec.steps, std::move(value));
+  return ApplySteps(label_rule.steps, std::move(value));
 }
 
 // The page's text and its address as UTF-8, made once per page when a
@@ -362,7 +362,7 @@ std::optional<CompanyRecord> ReadContact(const ContactRules& rules, const text::
   // lines: a page may hold a megabyte of text.
   struct Active {
     const FieldRule* rule;
-    std::vector<ActiveSpec> specs;
+    std::vector<ActiveLabelRule> label_rules;
     LabelHit hit;
   };
   std::vector<Active> active;
@@ -371,11 +371,11 @@ std::optional<CompanyRecord> ReadContact(const ContactRules& rules, const text::
     for (const FieldRule& rule : field) {
       if (rule.kind != FieldRule::Kind::kLabels || !AddressAllows(rule, current_url)) continue;
       Active a{&rule, {}, {}};
-      for (const LabelSpec& spec : rule.labels) {
-        ActiveSpec as{&spec, {}};
-        for (const std::string& label : spec.labels)
+      for (const LabelRule& label_rule : rule.labels) {
+        ActiveLabelRule as{&label_rule, {}};
+        for (const std::string& label : label_rule.labels)
           as.labels.push_back({&label, ends.IndexOf(label)});
-        a.specs.push_back(std::move(as));
+        a.label_rules.push_back(std::move(as));
       }
       active.push_back(std::move(a));
     }
@@ -388,7 +388,7 @@ std::optional<CompanyRecord> ReadContact(const ContactRules& rules, const text::
       const std::uint64_t held = ends.Held(raw);
       if (held == 0) continue;
       for (Active& a : active) {
-        FindLabels(*a.rule, a.specs, a.rule->trimmed_lines ? trimmed : raw, held, i, a.hit);
+        FindLabels(*a.rule, a.label_rules, a.rule->trimmed_lines ? trimmed : raw, held, i, a.hit);
       }
     }
   }

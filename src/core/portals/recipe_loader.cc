@@ -76,7 +76,7 @@ class RecipeReader {
   LinkRule ReadLinkRule(const json& j, const std::string& p) const;
   std::vector<Step> ReadSteps(const json& j, const std::string& p, int depth = 0) const;
   Step ReadStep(const json& j, const std::string& p, int depth) const;
-  LabelSpec ReadLabelSpec(const json& j, const std::string& p, bool nested) const;
+  LabelRule ReadLabelRule(const json& j, const std::string& p, bool nested) const;
   FieldRule ReadFieldRule(const json& j, const std::string& p) const;
   ContactRules ReadContact(const json& j, const std::string& p) const;
   int FieldIndex(const json& j, const std::string& p) const;
@@ -374,35 +374,35 @@ Step RecipeReader::ReadStep(const json& j, const std::string& p, int depth) cons
   return step;
 }
 
-LabelSpec RecipeReader::ReadLabelSpec(const json& j, const std::string& p, bool nested) const {
-  LabelSpec spec;
-  spec.labels = GbkList(j["label"], p + "/label");
-  if (spec.labels.empty()) Fail(p + "/label", "expected at least one label");
+LabelRule RecipeReader::ReadLabelRule(const json& j, const std::string& p, bool nested) const {
+  LabelRule label_rule;
+  label_rule.labels = GbkList(j["label"], p + "/label");
+  if (label_rule.labels.empty()) Fail(p + "/label", "expected at least one label");
   if (const json* x = Member(j, "match")) {
-    spec.at_line_start = Choice(*x, p + "/match", {"anywhere", "line_start"}) == "line_start";
+    label_rule.at_line_start = Choice(*x, p + "/match", {"anywhere", "line_start"}) == "line_start";
   }
   if (const json* x = Member(j, "value")) {
     const std::string v =
         Choice(*x, p + "/value", {"after_label", "after", "line", "next_line", "from_label"});
-    if (v == "after") spec.value = LabelSpec::Value::kAfterText;
-    if (v == "line") spec.value = LabelSpec::Value::kLine;
-    if (v == "next_line") spec.value = LabelSpec::Value::kNextLine;
-    if (v == "from_label") spec.value = LabelSpec::Value::kFromLabel;
+    if (v == "after") label_rule.value = LabelRule::Value::kAfterText;
+    if (v == "line") label_rule.value = LabelRule::Value::kLine;
+    if (v == "next_line") label_rule.value = LabelRule::Value::kNextLine;
+    if (v == "from_label") label_rule.value = LabelRule::Value::kFromLabel;
   }
   if (const json* x = Member(j, "after")) {
-    if (spec.value != LabelSpec::Value::kAfterText)
+    if (label_rule.value != LabelRule::Value::kAfterText)
       Fail(p + "/after", "only with \"value\": \"after\"");
-    spec.after_text = Gbk(*x, p + "/after");
-  } else if (spec.value == LabelSpec::Value::kAfterText) {
+    label_rule.after_text = Gbk(*x, p + "/after");
+  } else if (label_rule.value == LabelRule::Value::kAfterText) {
     Fail(p, "\"value\": \"after\" needs \"after\"");
   }
   if (const json* x = Member(j, "next_line_when_contains")) {
-    spec.next_line_when_contains = Gbk(*x, p + "/next_line_when_contains");
+    label_rule.next_line_when_contains = Gbk(*x, p + "/next_line_when_contains");
   }
   if (nested) {
-    if (const json* x = Member(j, "steps")) spec.steps = ReadSteps(*x, p + "/steps");
+    if (const json* x = Member(j, "steps")) label_rule.steps = ReadSteps(*x, p + "/steps");
   }
-  return spec;
+  return label_rule;
 }
 
 FieldRule RecipeReader::ReadFieldRule(const json& j, const std::string& p) const {
@@ -453,7 +453,7 @@ FieldRule RecipeReader::ReadFieldRule(const json& j, const std::string& p) const
       rule.last = Choice(*x, p + "/pick", {"first", "last"}) == "last";
     }
     if (k == "label") {
-      rule.labels.push_back(ReadLabelSpec(j, p, false));
+      rule.labels.push_back(ReadLabelRule(j, p, false));
     } else {
       const json& list = j["labels"];
       if (!list.is_array() || list.empty()) Fail(p + "/labels", "expected a list of labels");
@@ -461,7 +461,7 @@ FieldRule RecipeReader::ReadFieldRule(const json& j, const std::string& p) const
         const std::string q = p + "/labels/" + std::to_string(i);
         Object(list[i], q, {"label", "match", "value", "after", "next_line_when_contains", "steps"},
                {"label"});
-        rule.labels.push_back(ReadLabelSpec(list[i], q, true));
+        rule.labels.push_back(ReadLabelRule(list[i], q, true));
       }
     }
   } else if (k == "line_number") {

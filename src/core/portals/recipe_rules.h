@@ -71,7 +71,7 @@ struct Step {
 
 // One label of a label rule: where the value starts on a line that
 // carries it.
-struct LabelSpec {
+struct LabelRule {
   enum class Value { kAfterLabel, kAfterText, kLine, kNextLine, kFromLabel };
   std::vector<std::string> labels;  // synonyms: the first one the line holds
   bool at_line_start = false;       // else anywhere in the line
@@ -95,7 +95,7 @@ struct FieldRule {
 
   // kLabels: every line is tried; `last` picks the last line that carries
   // a label (on it the last label of the list), else the first.
-  std::vector<LabelSpec> labels;
+  std::vector<LabelRule> labels;
   bool trimmed_lines = false;
   bool last = false;
   int line_number = 0;  // kLineNumber, 1-based

@@ -7,6 +7,7 @@
 #include "io/error.h"
 #include "io/text_file.h"
 #include "portals/builtin_recipes.h"
+#include "portals/json_positions.h"
 #include "portals/recipe_loader.h"
 
 namespace quorvana {
@@ -98,12 +99,15 @@ std::vector<std::string> LoadUserRecipes(const std::string& folder) {
   };
   for (const std::string& file : files) {
     try {
-      auto portal = std::make_unique<const Portal>(
-          LoadRecipe(io::ReadWholeFile(file), file, file, key_owner));
+      const std::string text = io::ReadWholeFile(file);
+      auto portal = std::make_unique<const Portal>(LoadRecipe(text, file, file, key_owner));
       auto same = std::find_if(list.begin(), list.end(),
                                [&](const Portal* p) { return p->name == portal->name; });
       if (same != list.end() && (*same)->source != "built-in") {
-        errors.push_back(file + ":1:1: the portal is already given by " + (*same)->source);
+        const recipes::TextPosition at =
+            recipes::PositionOf(text, recipes::JsonPositions(text).Offset("/name"));
+        errors.push_back(file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
+                         ": the portal is already given by " + (*same)->source);
         continue;
       }
       if (same != list.end()) {

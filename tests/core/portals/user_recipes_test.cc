@@ -130,14 +130,19 @@ TEST_F(UserRecipesTest, BrokenRecipeIsLeftOutAndTheOthersLoad) {
   thief.replace(thief.find("SampleShopDomain\", \"default"), 16, "PortalAShopDomain");
   dir_.Write("c-thief.json", thief);
 
+  // A second recipe of one portal: which one would the box offer?
+  dir_.Write("d-second.json", kReplacement);
+
   const std::vector<std::string> errors = Load();
-  ASSERT_EQ(errors.size(), 2u);
+  ASSERT_EQ(errors.size(), 3u);
   EXPECT_EQ(errors[0], dir_.File("a-broken.json") + ":15:3: unknown key \"logon\"");
   EXPECT_EQ(errors[1],
             dir_.File("c-thief.json") + ":6:13: the key \"PortalAShopDomain\" belongs to 阿里巴巴");
+  EXPECT_EQ(errors[2], dir_.File("d-second.json") + ":3:11: the portal is already given by " +
+                           dir_.File("b-replacement.json"));
   EXPECT_EQ(Portals().size(), 4u);
   EXPECT_EQ(FindPortal("样品商贸网"_gbk), nullptr);
-  EXPECT_NE(FindPortal("万国商业"_gbk)->source, "built-in");
+  EXPECT_EQ(FindPortal("万国商业"_gbk)->source, dir_.File("b-replacement.json"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ QUORVANA_PACKAGES=(
   libgl-dev libopengl-dev libglx-dev
   libcpp-httplib-dev libjpeg62-turbo-dev libuchardet-dev libxlsxwriter-dev
   libsqlite3-dev libphonenumber-dev libicu-dev sqlite3 hyperfine ccache
+  libre2-dev nlohmann-json3-dev
   fonts-wqy-microhei qt6-translations-l10n xvfb xauth
   desktop-file-utils dpkg-dev file unzip
 )

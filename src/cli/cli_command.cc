@@ -7,6 +7,7 @@
 
 #include "io/data_folder_lock.h"
 #include "io/error.h"
+#include "portals/portal_registry.h"
 #include "settings/data_folder.h"
 #include "text/encoding.h"
 
@@ -72,6 +73,12 @@ int RunCommand(const char* program, Command& command, int argc, char** argv, std
       }
     }
     auto args = ParseArguments(argc, argv, command.Flags(), command.Options());
+    if (command.ReadsPortals()) {
+      // A broken recipe is told and left out; the others serve.
+      for (const std::string& error : LoadUserRecipes(UserRecipeFolder(DataFolder(args)))) {
+        err << name << error << "\n";
+      }
+    }
     return command.Run(args, out, err);
   } catch (const UsageError& e) {
     err << name << e.message << "\n";

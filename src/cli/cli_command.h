@@ -57,6 +57,8 @@ class Command {
   virtual std::vector<std::string> Flags() const { return {}; }
   // Option names that take a value, besides --data-dir.
   virtual std::vector<std::string> Options() const = 0;
+  // Whether it looks portals up: then the data folder's recipes load first.
+  virtual bool ReadsPortals() const { return false; }
   virtual int Run(const Arguments& args, std::ostream& out, std::ostream& err) = 0;
 };
 

@@ -14,6 +14,7 @@ std::unique_ptr<Command> MakeConvertCommand();
 std::unique_ptr<Command> MakeTidyFaxCommand();
 std::unique_ptr<Command> MakeHarvestCommand();
 std::unique_ptr<Command> MakeReadContactCommand();
+std::unique_ptr<Command> MakePortalCommand();
 // Only with the GUI library (QUORVANA_HAVE_CRAWL): it drives the browser,
 // so it runs in a program of its own, quorvana-crawl.
 std::unique_ptr<Command> MakeCrawlCommand();

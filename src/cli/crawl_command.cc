@@ -125,6 +125,7 @@ class CrawlCommand final : public Command {
     return {"demo",        "save-settings", "resume",          "new-only",
             "load-images", "pace-jitter",   "no-end-detection"};
   }
+  bool ReadsPortals() const override { return true; }
   std::vector<std::string> Options() const override {
     return {"portal",      "portals",  "keyword",       "keywords", "start",
             "pace",        "pages",    "out",           "demo-log", "exports",

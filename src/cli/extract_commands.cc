@@ -65,6 +65,7 @@ class HarvestCommand final : public Command {
  public:
   const char* Name() const override { return "harvest"; }
   std::vector<std::string> Options() const override { return {"portal"}; }
+  bool ReadsPortals() const override { return true; }
   const char* Help() const override {
     return "harvest --portal NAME [--gbk] [FILE]\n"
            "      read a result page's link addresses, one a line, from FILE (default\n"
@@ -86,6 +87,7 @@ class ReadContactCommand final : public Command {
  public:
   const char* Name() const override { return "read-contact"; }
   std::vector<std::string> Options() const override { return {"portal", "url"}; }
+  bool ReadsPortals() const override { return true; }
   const char* Help() const override {
     return "read-contact --portal NAME --url URL [--gbk] [FILE]\n"
            "      read a contact page's body text from FILE (default stdin) as if\n"
@@ -94,9 +96,14 @@ class ReadContactCommand final : public Command {
            "      nothing when it would add none";
   }
   std::vector<std::string> Flags() const override { return {"gbk"}; }
-  int Run(const Arguments& args, std::ostream& out, std::ostream&) override {
+  int Run(const Arguments& args, std::ostream& out, std::ostream& err) override {
     const Portal& portal = RequireSearchPortal(args);
     if (!args.Has("url")) throw UsageError{"--url URL is required"};
+    if (portal.needs_rendered_page) {
+      err << "quorvana-cli read-contact: some rules of " << text::GbkToUtf8(portal.name)
+          << " need the rendered page (a CSS selector, the HTML or a meta tag); read from "
+             "text they give nothing\n";
+    }
     std::string url = text::Utf8ToGbk(args.Get("url"));
     std::optional<CompanyRecord> record = ReadContactText(portal, ReadPageInput(args), url);
     if (!record) return kExitOk;

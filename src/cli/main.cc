@@ -31,6 +31,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   commands.push_back(quorvana::cli::MakeTidyFaxCommand());
   commands.push_back(quorvana::cli::MakeHarvestCommand());
   commands.push_back(quorvana::cli::MakeReadContactCommand());
+  commands.push_back(quorvana::cli::MakePortalCommand());
   return commands;
 }
 

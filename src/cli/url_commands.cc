@@ -35,6 +35,7 @@ class SearchUrlCommand final : public Command {
  public:
   const char* Name() const override { return "search-url"; }
   std::vector<std::string> Options() const override { return {"portal", "keyword", "page"}; }
+  bool ReadsPortals() const override { return true; }
   const char* Help() const override {
     return "search-url --portal NAME --keyword TEXT [--page N]\n"
            "      print the result-page address of page N (default 1)";
@@ -53,6 +54,7 @@ class LoginUrlCommand final : public Command {
  public:
   const char* Name() const override { return "login-url"; }
   std::vector<std::string> Options() const override { return {"portal"}; }
+  bool ReadsPortals() const override { return true; }
   const char* Help() const override {
     return "login-url --portal NAME\n"
            "      print the login page address that \"登陆\" opens";

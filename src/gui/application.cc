@@ -42,12 +42,14 @@
 #include "io/data_folder_lock.h"
 #include "io/error.h"
 #include "portals/portal_profile.h"
+#include "portals/portal_registry.h"
 #include "results/list_export.h"
 #include "session/crawl_log.h"
 #include "session/crawl_session.h"
 #include "settings/crawl_options.h"
 #include "settings/data_folder.h"
 #include "settings/proxy_address.h"
+#include "text/encoding.h"
 
 namespace quorvana::gui {
 
@@ -155,6 +157,15 @@ Application::Application(const std::string& data_dir_option) {
 
   Guard(dialogs_, nullptr, [&] { data_folder_ = DataFolderFor(data_dir_option); });
   if (data_folder_.empty()) data_folder_ = "./";
+  // The user's recipes before anything reads the portals: a broken one is
+  // reported and left out, the sound ones are offered.
+  Guard(dialogs_, nullptr, [&] {
+    std::string errors;
+    for (const std::string& error : LoadUserRecipes(UserRecipeFolder(data_folder_))) {
+      errors += (errors.empty() ? "" : "\n") + error;
+    }
+    if (!errors.empty()) throw Error(text::Utf8ToGbk(errors));
+  });
   // A broken portals.conf is reported and the built-in hosts are used.
   Guard(dialogs_, nullptr, [&] { hosts_ = LoadPortalHosts(data_folder_); });
 

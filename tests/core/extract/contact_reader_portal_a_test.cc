@@ -140,6 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
                                .mobile = "139",
                                .fax = "0755-2",
                                .member_code = "q9"}},
+        // The later layout's value wins even when it is empty: the member-id
+        // layout's empty contact replaces the shop layout's name.
+        ReadCase{"LaterLayoutsEmptyValueWins", &TestPortalA(),
+                 "http://acme.shop.a.example.com/athena/contact/company_contact.htm?member_id=q9",
+                 Page({"联系方式您可以通过以下方式联系该公司"_gbk, "", "联系人：张三"_gbk,
+                       "移动电话：139"_gbk}),
+                 CompanyRecord{.mobile = "139", .member_code = "q9"}},
         ReadCase{"EmptyPageStillHasNoRow", &TestPortalA(), kShop, "", std::nullopt}),
     CaseName);
 

@@ -39,7 +39,7 @@ constexpr std::size_t kValueCeiling = text::PageLines::kLineLimit;
 
 // No rule makes a link longer than twice the page's link and this: a
 // recipe's rewrites, one on another, cannot blow a link up.
-constexpr std::size_t kLinkGrowth = 64 * 1024;
+constexpr std::size_t kLinkGrowth = std::size_t{64} * 1024;
 
 // The piece of `line` a rule takes, as a view into it.
 std::string_view TakePiece(std::string_view line, std::size_t skip, const std::string* after,

@@ -154,7 +154,7 @@ long long RecipeReader::Integer(const json& j, const std::string& p, long long l
 
 std::string RecipeReader::Choice(const json& j, const std::string& p,
                                  std::initializer_list<const char*> choices) const {
-  const std::string value = Utf8(j, p);
+  std::string value = Utf8(j, p);
   std::string all;
   for (const char* choice : choices) {
     if (value == choice) return value;
